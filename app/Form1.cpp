@@ -1,0 +1,354 @@
+#include "Form1.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFont>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTimer>
+
+#include "app/Constants.h"
+#include "app/Shape.h"
+#include "notes/NotesLoader.h"
+#include "platform/Clock.h"
+#include "platform/ListView.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+#include "platform/RichTextBox.h"
+#include "platform/Twips.h"
+#include "schedule/ScheduleLoader.h"
+
+namespace {
+
+QFont arial(double points, bool bold = false)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+void placeTwips(QWidget* widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(twips::toPixels(left), twips::toPixels(top), twips::toPixels(width),
+                        twips::toPixels(height));
+}
+
+void setTextColor(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    widget->setPalette(palette);
+}
+
+template <typename T, typename... Args>
+T* control(QWidget* parent, const QString& name, const QString& accessibleName, Args&&... args)
+{
+    T* widget = new T(std::forward<Args>(args)..., parent);
+    widget->setObjectName(name);
+    widget->setAccessibleName(accessibleName);
+    return widget;
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QString& accessibleName,
+              const QString& text, const QFont& font, const QColor& color)
+{
+    auto* l = control<QLabel>(parent, name, accessibleName);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    l->setFont(font);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setWordWrap(false);
+    l->setFocusPolicy(Qt::NoFocus);
+    setTextColor(l, color);
+    return l;
+}
+
+// A label that is sized to its text keeps its height and takes the width of its one line.
+void setCaptionSizedToText(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    label->resize(label->sizeHint().width(), label->height());
+}
+
+QPushButton* pictureButton(QWidget* parent, const QString& name, const QString& accessibleName,
+                           const QString& picture)
+{
+    auto* button = control<QPushButton>(parent, name, accessibleName);
+    button->setFont(arial(9.75, true));
+    button->setIcon(QIcon(picture));
+    button->setIconSize(QSize(32, 30));
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Button, Qt::black);
+    button->setPalette(palette);
+    button->setAutoFillBackground(true);
+    return button;
+}
+
+} // namespace
+
+Form1::Form1(const Form1Environment& environment, QWidget* parent)
+    : QWidget(parent), m_environment(environment)
+{
+    Q_ASSERT(m_environment.messages);
+    setObjectName(QStringLiteral("Form1"));
+    setAccessibleName(tolvar::WindowCaption);
+    setWindowTitle(tolvar::WindowCaption);
+    setWindowIcon(QIcon(QStringLiteral(":/assets/binoculars.ico")));
+    // Sizable, with the minimise button but without the maximise button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    resize(twips::toPixels(ClientWidthTwips), twips::toPixels(ClientHeightTwips));
+    m_background.load(QStringLiteral(":/assets/earth.jpg"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    createControls();
+    connectEvents();
+    Timer1->start();
+
+    Form_Load();
+}
+
+Form1::~Form1() = default;
+
+void Form1::createControls()
+{
+    const QFont text = arial(11.25);
+    const QFont caption = arial(9.75, true);
+    const QColor hintColor(64, 64, 64);
+
+    // Created back to front: the bars, then the labels on them and over the picture, then
+    // the boxes, buttons, the table and the notes pane.
+    Shape2 = control<Shape>(this, QStringLiteral("Shape2"), QStringLiteral("Leiste Textsuche"),
+                            QColor(0, 192, 192));
+    placeTwips(Shape2, 4680, 6720, 10095, 375);
+    Shape1 = control<Shape>(this, QStringLiteral("Shape1"), QStringLiteral("Leiste Hinweis"),
+                            QColor(0, 192, 192));
+    placeTwips(Shape1, 720, 10080, 14055, 375);
+
+    Lblsuchtut = label(this, QStringLiteral("Lblsuchtut"), QStringLiteral("Hinweis zur Suche"),
+                       tolvar::SearchHint, caption, hintColor);
+    placeTwips(Lblsuchtut, 4800, 6765, 8625, 240);
+    Lblanweisung = label(this, QStringLiteral("Lblanweisung"), QStringLiteral("Hinweis"),
+                         QStringLiteral("Label1"), caption, hintColor);
+    placeTwips(Lblanweisung, 840, 10125, 645, 240);
+    LblUTC = label(this, QStringLiteral("LblUTC"), QStringLiteral("UTC-Zeit"),
+                   QStringLiteral("LblUTC"), arial(14.25, true), QColor(255, 255, 0));
+    placeTwips(LblUTC, 7800, 255, 2055, 375);
+    LblLocal = label(this, QStringLiteral("LblLocal"), QStringLiteral("Lokale Zeit"),
+                     QStringLiteral("LblLocal"), arial(11.25, true), QColor(255, 255, 255));
+    placeTwips(LblLocal, 10335, 315, 1695, 375);
+    LblDatum = label(this, QStringLiteral("LblDatum"), QStringLiteral("Datum"),
+                     QStringLiteral("LblDatum"), arial(11.25, true), QColor(255, 255, 255));
+    placeTwips(LblDatum, 12480, 315, 2295, 375);
+
+    txtSearch = control<QLineEdit>(this, QStringLiteral("txtSearch"),
+                                   QStringLiteral("Suchbegriff Frequenz oder Station"));
+    txtSearch->setFont(text);
+    placeTwips(txtSearch, 720, 240, 3735, 375);
+
+    cmdSearch = control<QPushButton>(this, QStringLiteral("cmdSearch"),
+                                     QStringLiteral("Frequenz/Station Suchen"),
+                                     QStringLiteral("Frequenz/Station Suchen"));
+    cmdSearch->setFont(caption);
+    cmdSearch->setDefault(true);
+    placeTwips(cmdSearch, 4560, 240, 3015, 375);
+
+    Comruecksuche = pictureButton(this, QStringLiteral("Comruecksuche"),
+                                  QStringLiteral("Vorherige markierte Zeile"),
+                                  QStringLiteral(":/assets/arrow-up.png"));
+    placeTwips(Comruecksuche, 120, 720, 480, 480);
+
+    ListView1 = control<ListView>(this, QStringLiteral("ListView1"), QStringLiteral("Sendeplan"));
+    ListView1->setFont(text);
+    QPalette tablePalette = ListView1->palette();
+    tablePalette.setColor(QPalette::Base, QColor(255, 255, 255));
+    ListView1->setPalette(tablePalette);
+    placeTwips(ListView1, 720, 720, 14055, 5895);
+
+    btnJumpToRedText = pictureButton(this, QStringLiteral("btnJumpToRedText"),
+                                     QStringLiteral("Nächste markierte Zeile"),
+                                     QStringLiteral(":/assets/arrow-down.png"));
+    placeTwips(btnJumpToRedText, 120, 6120, 480, 480);
+
+    txtSearch2 = control<QLineEdit>(this, QStringLiteral("txtSearch2"),
+                                    QStringLiteral("Suchbegriff Abkürzung"));
+    txtSearch2->setFont(text);
+    placeTwips(txtSearch2, 720, 6720, 1815, 375);
+
+    btnSearch = control<QPushButton>(this, QStringLiteral("btnSearch"),
+                                     QStringLiteral("Textsuche"), QStringLiteral("Textsuche"));
+    btnSearch->setFont(caption);
+    placeTwips(btnSearch, 2640, 6720, 1935, 375);
+
+    RichTextBox1 = control<RichTextBox>(this, QStringLiteral("RichTextBox1"),
+                                        QStringLiteral("Hinweise"));
+    RichTextBox1->setFont(text);
+    // The pane starts with its own name, in a slightly larger size than its font.
+    RichTextBox1->setPlainTextContent(QStringLiteral("RichTextBox1"));
+    {
+        QTextCharFormat initial;
+        initial.setFont(arial(11.5));
+        QTextCursor all(RichTextBox1->document());
+        all.select(QTextCursor::Document);
+        all.setCharFormat(initial);
+    }
+    placeTwips(RichTextBox1, 720, 7200, 14055, 2775);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+
+    // Push buttons take Enter themselves when they have the focus.
+    for (QPushButton* button : {cmdSearch, Comruecksuche, btnJumpToRedText, btnSearch})
+        button->setAutoDefault(true);
+
+    // Focus order: table, upper search, its button, notes, down, up, text search, lower box.
+    QWidget* order[] = {ListView1,        txtSearch,     cmdSearch, RichTextBox1,
+                        btnJumpToRedText, Comruecksuche, btnSearch, txtSearch2};
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
+}
+
+void Form1::connectEvents()
+{
+    connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+    connect(cmdSearch, &QPushButton::clicked, this, &Form1::cmdSearch_Click);
+    connect(btnJumpToRedText, &QPushButton::clicked, this, &Form1::btnJumpToRedText_Click);
+    connect(Comruecksuche, &QPushButton::clicked, this, &Form1::Comruecksuche_Click);
+    connect(btnSearch, &QPushButton::clicked, this, &Form1::btnSearch_Click);
+    txtSearch->installEventFilter(this);
+    txtSearch2->installEventFilter(this);
+}
+
+void Form1::showCentred()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        move(available.center() - rect().center());
+    }
+    show();
+    ListView1->setFocus(Qt::OtherFocusReason);
+}
+
+void Form1::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 128, 128));
+    // The picture is drawn at its own size from the top-left corner, never scaled or tiled.
+    if (!m_background.isNull())
+        painter.drawPixmap(0, 0, m_background);
+}
+
+void Form1::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void Form1::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        Form_Resize();
+}
+
+void Form1::keyPressEvent(QKeyEvent* event)
+{
+    // cmdSearch is the window's default button: Enter that no control takes clicks it.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        cmdSearch->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == txtSearch) {
+            txtSearch_DblClick();
+            return true;
+        }
+        if (watched == txtSearch2) {
+            txtSearch2_DblClick();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form1::Form_Load()
+{
+    ListView1->setView(ListView::ReportView);
+    ListView1->setFullRowSelect(true);
+    ListView1->setGridLines(true);
+
+    // Folder, separator and file name are joined as they are.
+    const QString folder = m_environment.programFolder;
+    LoadSchedule(folder + FolderSeparator + tolvar::ScheduleFileName);
+    LoadTextFile(folder + FolderSeparator + tolvar::NotesFileName, *RichTextBox1);
+
+    // With fewer than five (or two) columns there is no such header to size; the step is
+    // skipped and startup goes on.
+    const double tableWidth = ListView1->widthTwips();
+    ListView1->setColumnWidthTwips(5, double(float(tableWidth * 0.21)));
+    ListView1->setColumnWidthTwips(2, double(float(tableWidth * 0.12)));
+
+    setCaptionSizedToText(Lblanweisung, tolvar::notice());
+}
+
+void Form1::Form_Resize()
+{
+}
+
+void Form1::Timer1_Timer()
+{
+}
+
+void Form1::cmdSearch_Click()
+{
+}
+
+void Form1::btnJumpToRedText_Click()
+{
+}
+
+void Form1::Comruecksuche_Click()
+{
+}
+
+void Form1::btnSearch_Click()
+{
+}
+
+void Form1::txtSearch_DblClick()
+{
+    txtSearch->setText(QString());
+}
+
+void Form1::txtSearch2_DblClick()
+{
+    txtSearch2->setText(QString());
+}
+
+void Form1::LoadSchedule(QString path)
+{
+    if (const auto failure = schedule::loadSchedule(path, ListView1->items()))
+        m_environment.messages->show(MessageIcon::Warning, tolvar::ScheduleErrorPrefix + *failure);
+}
+
+void Form1::LoadTextFile(QString path, RichTextBox& box)
+{
+    if (const auto failure = notes::loadTextFile(path, box))
+        m_environment.messages->show(MessageIcon::Warning, tolvar::NotesErrorPrefix + *failure);
+}

@@ -1,0 +1,23 @@
+#include <QApplication>
+#include <QIcon>
+
+#include "app/Form1.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tolvar"));
+    // No display name of its own: windows without a title of their own (the message
+    // boxes) then show the application's name, and the main window keeps its caption.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/binoculars.ico")));
+
+    QtMessageSink messages;
+    SystemClock clock;
+    Form1 window({programFolder(), &messages, &clock});
+    messages.setParent(&window);
+    window.showCentred();
+    return app.exec();
+}

@@ -1,0 +1,148 @@
+#include "ListView.h"
+
+#include <QEvent>
+#include <QHeaderView>
+
+#include "platform/Twips.h"
+
+ListView::ListView(QWidget* parent) : QTableView(parent)
+{
+    setModel(&m_model);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSortingEnabled(false);
+    setShowGrid(false);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideRight);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalHeader()->setVisible(false);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setVisible(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setDefaultSectionSize(twips::toPixels(DefaultColumnWidthTwips));
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Header sections added later take the stored twips width (or the default).
+    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] {
+        for (int i = 0; i < int(m_columnWidths.size()); ++i)
+            setColumnWidth(i, twips::toPixels(m_columnWidths[size_t(i)]));
+    });
+    applyFont();
+}
+
+void ListView::setView(int view)
+{
+    m_view = view;
+    horizontalHeader()->setVisible(view == ReportView);
+}
+
+void ListView::setFullRowSelect(bool on)
+{
+    m_fullRowSelect = on;
+    setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+}
+
+void ListView::setGridLines(bool on)
+{
+    setShowGrid(on);
+}
+
+double ListView::widthTwips() const
+{
+    return twips::fromPixels(width());
+}
+
+void ListView::setWidthTwips(double width)
+{
+    resize(twips::toPixels(width), height());
+}
+
+bool ListView::setColumnWidthTwips(int header, double width)
+{
+    if (header < 1 || header > m_model.columnHeaderCount() || width < 0)
+        return false;
+    if (m_columnWidths.size() < size_t(header))
+        m_columnWidths.resize(size_t(header), DefaultColumnWidthTwips);
+    m_columnWidths[size_t(header - 1)] = width;
+    setColumnWidth(header - 1, twips::toPixels(width));
+    return true;
+}
+
+double ListView::columnWidthTwips(int header) const
+{
+    if (size_t(header) <= m_columnWidths.size() && header >= 1)
+        return m_columnWidths[size_t(header - 1)];
+    return DefaultColumnWidthTwips;
+}
+
+int ListView::selectedItem() const
+{
+    if (m_updateDepth > 0 && m_pendingSelection > 0)
+        return m_pendingSelection;
+    const QModelIndexList rows = selectionModel()->selectedIndexes();
+    return rows.isEmpty() ? 0 : rows.first().row() + 1;
+}
+
+void ListView::setSelectedItem(int item)
+{
+    if (item < 1 || item > m_model.itemCount())
+        return;
+    if (m_updateDepth > 0) {
+        m_pendingSelection = item;
+        return;
+    }
+    const QModelIndex index = m_model.index(item - 1, 0);
+    const auto flags = QItemSelectionModel::ClearAndSelect |
+                       (m_fullRowSelect ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate);
+    selectionModel()->setCurrentIndex(index, flags);
+}
+
+void ListView::ensureVisible(int item)
+{
+    if (item < 1 || item > m_model.itemCount())
+        return;
+    if (m_updateDepth > 0) {
+        m_pendingVisible = item;
+        return;
+    }
+    scrollTo(m_model.index(item - 1, 0), QAbstractItemView::EnsureVisible);
+}
+
+void ListView::beginUpdate()
+{
+    if (m_updateDepth++ == 0) {
+        m_pendingSelection = 0;
+        m_pendingVisible = 0;
+    }
+    m_model.beginUpdate();
+}
+
+void ListView::endUpdate()
+{
+    m_model.endUpdate();
+    if (--m_updateDepth > 0)
+        return;
+    if (m_pendingSelection > 0)
+        setSelectedItem(m_pendingSelection);
+    if (m_pendingVisible > 0)
+        ensureVisible(m_pendingVisible);
+    m_pendingSelection = 0;
+    m_pendingVisible = 0;
+}
+
+void ListView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        applyFont();
+    QTableView::changeEvent(event);
+}
+
+void ListView::applyFont()
+{
+    m_model.setBaseFont(font());
+    // Every row has the same height; the table never measures its contents.
+    const int rowHeight = fontMetrics().height() + 4;
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(rowHeight);
+}

@@ -1,0 +1,246 @@
+#include "ListViewModel.h"
+
+#include <algorithm>
+
+#include <QColor>
+
+namespace {
+const QList<int> FormatRoles = {Qt::ForegroundRole, Qt::FontRole, ListViewModel::ColorNumberRole,
+                                ListViewModel::BoldRole};
+}
+
+ListViewModel::ListViewModel(QObject* parent) : QAbstractTableModel(parent)
+{
+    m_boldFont = m_font;
+    m_boldFont.setBold(true);
+}
+
+int ListViewModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : itemCount();
+}
+
+int ListViewModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : std::max(columnHeaderCount(), m_maxCells);
+}
+
+QVariant ListViewModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const int row = index.row();
+    const int column = index.column();
+    if (row < 0 || row >= itemCount() || column < 0 || column >= cellCount(row))
+        return {};
+    const int item = row + 1;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return cellText(item, column).toString();
+    case Qt::ForegroundRole: {
+        const qint32 color = foreColor(item, column);
+        if (color == WindowTextColor)
+            return {};
+        return toQColor(color);
+    }
+    case Qt::FontRole:
+        return isBold(item, column) ? m_boldFont : m_font;
+    case ColorNumberRole:
+        return foreColor(item, column);
+    case BoldRole:
+        return isBold(item, column);
+    default:
+        return {};
+    }
+}
+
+QVariant ListViewModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole) {
+        // Sub-items beyond the last column header get columns with empty headers.
+        return section < columnHeaderCount() ? m_headers.at(section) : QString();
+    }
+    return {};
+}
+
+Qt::ItemFlags ListViewModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+void ListViewModel::setBaseFont(const QFont& font)
+{
+    m_font = font;
+    m_boldFont = font;
+    m_boldFont.setBold(true);
+    if (itemCount() > 0 && m_updateDepth == 0 && m_loadDepth == 0)
+        emit dataChanged(index(0, 0), index(itemCount() - 1, columnCount() - 1), {Qt::FontRole});
+}
+
+void ListViewModel::beginLoad()
+{
+    if (m_loadDepth++ == 0)
+        beginResetModel();
+}
+
+void ListViewModel::endLoad()
+{
+    if (--m_loadDepth == 0)
+        endResetModel();
+}
+
+void ListViewModel::beginUpdate()
+{
+    ++m_updateDepth;
+}
+
+void ListViewModel::endUpdate()
+{
+    if (--m_updateDepth > 0 || m_dirtyTop < 0)
+        return;
+    const QModelIndex topLeft = index(m_dirtyTop, m_dirtyLeft);
+    const QModelIndex bottomRight = index(m_dirtyBottom, m_dirtyRight);
+    m_dirtyTop = m_dirtyBottom = m_dirtyLeft = m_dirtyRight = -1;
+    emit dataChanged(topLeft, bottomRight, FormatRoles);
+}
+
+void ListViewModel::addColumnHeader(QStringView text)
+{
+    const int column = columnHeaderCount();
+    const bool newColumn = column >= m_maxCells;
+    if (m_loadDepth == 0 && newColumn)
+        beginInsertColumns({}, column, column);
+    m_headers.append(text.toString());
+    if (m_loadDepth == 0) {
+        if (newColumn)
+            endInsertColumns();
+        else
+            emit headerDataChanged(Qt::Horizontal, column, column);
+    }
+}
+
+QString ListViewModel::columnHeaderText(int header) const
+{
+    return m_headers.at(header - 1);
+}
+
+void ListViewModel::addItem(QStringView text)
+{
+    const int row = itemCount();
+    if (m_loadDepth == 0)
+        beginInsertRows({}, row, row);
+    m_text.append(text);
+    m_cellStart.push_back(quint32(m_text.size()));
+    m_rowFirst.push_back(quint32(m_cellStart.size() - 1));
+    if (!m_colors.empty()) {
+        m_colors.push_back(WindowTextColor);
+        m_bold.push_back(0);
+    }
+    const bool widened = m_maxCells < 1 && columnHeaderCount() < 1;
+    m_maxCells = std::max(m_maxCells, 1);
+    if (m_loadDepth == 0) {
+        endInsertRows();
+        if (widened) {
+            beginInsertColumns({}, 0, 0);
+            endInsertColumns();
+        }
+    }
+}
+
+bool ListViewModel::addSubItem(int item, QStringView text)
+{
+    if (item != itemCount() || item < 1)
+        return false;
+    const int cells = cellCount(item - 1) + 1;
+    const int oldColumns = columnCount();
+    m_text.append(text);
+    m_cellStart.push_back(quint32(m_text.size()));
+    ++m_rowFirst.back();
+    if (!m_colors.empty()) {
+        m_colors.push_back(WindowTextColor);
+        m_bold.push_back(0);
+    }
+    m_maxCells = std::max(m_maxCells, cells);
+    if (m_loadDepth == 0) {
+        if (columnCount() > oldColumns) {
+            beginInsertColumns({}, oldColumns, columnCount() - 1);
+            endInsertColumns();
+        }
+        const QModelIndex cell = index(item - 1, cells - 1);
+        emit dataChanged(cell, cell);
+    }
+    return true;
+}
+
+QStringView ListViewModel::cellText(int item, int column) const
+{
+    const quint32 cell = cellIndex(item, column);
+    const quint32 begin = m_cellStart[cell];
+    return QStringView(m_text).mid(begin, m_cellStart[cell + 1] - begin);
+}
+
+qint32 ListViewModel::foreColor(int item, int column) const
+{
+    return m_colors.empty() ? WindowTextColor : m_colors[cellIndex(item, column)];
+}
+
+bool ListViewModel::isBold(int item, int column) const
+{
+    return !m_bold.empty() && m_bold[cellIndex(item, column)] != 0;
+}
+
+void ListViewModel::setForeColor(int item, int column, qint32 color)
+{
+    ensureFormats();
+    m_colors[cellIndex(item, column)] = color;
+    cellChanged(item - 1, column);
+}
+
+void ListViewModel::setBold(int item, int column, bool bold)
+{
+    ensureFormats();
+    m_bold[cellIndex(item, column)] = bold ? 1 : 0;
+    cellChanged(item - 1, column);
+}
+
+QColor ListViewModel::toQColor(qint32 color)
+{
+    const quint32 value = quint32(color);
+    if (value & 0x80000000u)
+        return {};
+    return QColor(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff));
+}
+
+void ListViewModel::ensureFormats()
+{
+    if (!m_colors.empty())
+        return;
+    const size_t cells = m_cellStart.size() - 1;
+    m_colors.assign(cells, WindowTextColor);
+    m_bold.assign(cells, 0);
+}
+
+void ListViewModel::cellChanged(int row, int column)
+{
+    if (m_loadDepth > 0)
+        return;
+    if (m_updateDepth == 0) {
+        const QModelIndex cell = index(row, column);
+        emit dataChanged(cell, cell, FormatRoles);
+        return;
+    }
+    if (m_dirtyTop < 0) {
+        m_dirtyTop = m_dirtyBottom = row;
+        m_dirtyLeft = m_dirtyRight = column;
+        return;
+    }
+    m_dirtyTop = std::min(m_dirtyTop, row);
+    m_dirtyBottom = std::max(m_dirtyBottom, row);
+    m_dirtyLeft = std::min(m_dirtyLeft, column);
+    m_dirtyRight = std::max(m_dirtyRight, column);
+}
