@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <memory>
+#include <optional>
+
+#include "TestSupport.h"
+#include "app/Form1.h"
+#include "mock/FakeClock.h"
+#include "platform/ListView.h"
+#include "platform/MessageBox.h"
+#include "platform/RichTextBox.h"
+
+// A window over a temporary program folder, with recorded messages and a fake clock.
+// Files that are std::nullopt are not written.
+struct FormFixture {
+    QTemporaryDir folder;
+    RecordingMessageSink messages;
+    FakeClock clock;
+    std::unique_ptr<Form1> form;
+
+    explicit FormFixture(std::optional<QByteArray> schedule = QByteArray("a;b;c;d;e;f\r\n"),
+                         std::optional<QByteArray> notes = QByteArray("NOTES"))
+    {
+        if (schedule)
+            writeFile(folder.filePath("tolvar.csv"), *schedule);
+        if (notes)
+            writeFile(folder.filePath("read.txt"), *notes);
+        form = std::make_unique<Form1>(Form1Environment{folder.path(), &messages, &clock});
+    }
+
+    template <typename T> T* find(const char* name) const
+    {
+        return form->findChild<T*>(QString::fromLatin1(name));
+    }
+    ListView* table() const { return find<ListView>("ListView1"); }
+    RichTextBox* notesPane() const { return find<RichTextBox>("RichTextBox1"); }
+    QLineEdit* box(const char* name) const { return find<QLineEdit>(name); }
+    QPushButton* button(const char* name) const { return find<QPushButton>(name); }
+    QLabel* label(const char* name) const { return find<QLabel>(name); }
+};
