@@ -138,6 +138,7 @@ void Form1::createControls()
     Lblsuchtut = label(this, QStringLiteral("Lblsuchtut"), QStringLiteral("Hinweis zur Suche"),
                        tolvar::SearchHint, caption, hintColor);
     placeTwips(Lblsuchtut, 4800, 6765, 8625, 240);
+    setCaptionSizedToText(Lblsuchtut, tolvar::SearchHint);
     Lblanweisung = label(this, QStringLiteral("Lblanweisung"), QStringLiteral("Hinweis"),
                          QStringLiteral("Label1"), caption, hintColor);
     placeTwips(Lblanweisung, 840, 10125, 645, 240);

@@ -1,0 +1,360 @@
+#include <QApplication>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "FormFixture.h"
+#include "app/Shape.h"
+#include "platform/Twips.h"
+
+namespace {
+const QByteArray FiveColumns = "kHz;Zeit;Tage;Land;Station\r\n6000;0600-0700;1234567;D;Welle\r\n";
+}
+
+class Form1Test : public QObject {
+    Q_OBJECT
+private slots:
+    void controlsAtCreation_data();
+    void controlsAtCreation();
+    void fontsAndColours_data();
+    void fontsAndColours();
+    void windowAtCreation();
+    void focusAndTabOrder();
+    void startupMessages_data();
+    void startupMessages();
+    void columnWidths_data();
+    void columnWidths();
+    void doubleClickEmptiesOnlyThatBox_data();
+    void doubleClickEmptiesOnlyThatBox();
+    void enterClicksTheDefaultButton_data();
+    void enterClicksTheDefaultButton();
+};
+
+void Form1Test::controlsAtCreation_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QRect>("twipsRect");
+    QTest::addColumn<QString>("text");
+
+    auto row = [](const char* name, const char* kind, int l, int t, int w, int h, QString text) {
+        QTest::newRow(name) << QString(name) << QString(kind) << QRect(l, t, w, h) << text;
+    };
+    // Labels sized to their text are checked for place and height; their width follows the text.
+    row("txtSearch", "QLineEdit", 720, 240, 3735, 375, "");
+    row("cmdSearch", "QPushButton", 4560, 240, 3015, 375, "Frequenz/Station Suchen");
+    row("LblUTC", "QLabel", 7800, 255, 2055, 375, "LblUTC");
+    row("LblLocal", "QLabel", 10335, 315, 1695, 375, "LblLocal");
+    row("LblDatum", "QLabel", 12480, 315, 2295, 375, "LblDatum");
+    row("Comruecksuche", "QPushButton", 120, 720, 480, 480, "");
+    row("ListView1", "ListView", 720, 720, 14055, 5895, "");
+    row("btnJumpToRedText", "QPushButton", 120, 6120, 480, 480, "");
+    row("txtSearch2", "QLineEdit", 720, 6720, 1815, 375, "");
+    row("btnSearch", "QPushButton", 2640, 6720, 1935, 375, "Textsuche");
+    row("Shape2", "Shape", 4680, 6720, 10095, 375, "");
+    row("Lblsuchtut", "QLabel", 4800, 6765, -1, 240,
+        QStringLiteral("<<< Für Abkürzungen mit Großbuchstaben... Oben für die exakte Suche ein "
+                       "\"+\" anhängen."));
+    row("RichTextBox1", "RichTextBox", 720, 7200, 14055, 2775, "RichTextBox1");
+    row("Shape1", "Shape", 720, 10080, 14055, 375, "");
+    row("Lblanweisung", "QLabel", 840, 10125, -1, 240,
+        QStringLiteral("Bitte beachten: Die CSV Datenbank von kurzwellenplan.example in tolvar.csv "
+                       "umbenennen und in den Ordner des Programms kopieren."));
+}
+
+void Form1Test::controlsAtCreation()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QRect, twipsRect);
+    QFETCH(QString, text);
+
+    FormFixture f(FiveColumns, std::nullopt);
+    QWidget* w = f.form->findChild<QWidget*>(name);
+    QVERIFY2(w, qPrintable(name));
+    QVERIFY(w->inherits(qPrintable(kind)));
+    QVERIFY(!w->accessibleName().isEmpty());
+    QVERIFY(w->isEnabled());
+    QVERIFY(!w->isHidden());
+
+    // Geometry before the first show and resize: 15 twips to the pixel.
+    QCOMPARE(w->x() * 15, twipsRect.x());
+    QCOMPARE(w->y() * 15, twipsRect.y());
+    QCOMPARE(w->height() * 15, twipsRect.height());
+    if (twipsRect.width() >= 0)
+        QCOMPARE(w->width() * 15, twipsRect.width());
+    else
+        QCOMPARE(w->width(), qobject_cast<QLabel*>(w)->sizeHint().width());
+
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+    } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+        QCOMPARE(button->text(), text);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        QCOMPARE(edit->text(), text);
+    } else if (auto* pane = qobject_cast<RichTextBox*>(w)) {
+        QCOMPARE(pane->toPlainText(), text);
+    }
+}
+
+void Form1Test::fontsAndColours_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QColor>("textColor"); // invalid: the toolkit's default
+
+    const QColor none;
+    const QColor hint(64, 64, 64);
+    QTest::newRow("txtSearch") << "txtSearch" << 11.25 << false << none;
+    QTest::newRow("cmdSearch") << "cmdSearch" << 9.75 << true << none;
+    QTest::newRow("LblUTC") << "LblUTC" << 14.25 << true << QColor(255, 255, 0);
+    QTest::newRow("LblLocal") << "LblLocal" << 11.25 << true << QColor(255, 255, 255);
+    QTest::newRow("LblDatum") << "LblDatum" << 11.25 << true << QColor(255, 255, 255);
+    QTest::newRow("Comruecksuche") << "Comruecksuche" << 9.75 << true << none;
+    QTest::newRow("ListView1") << "ListView1" << 11.25 << false << none;
+    QTest::newRow("btnJumpToRedText") << "btnJumpToRedText" << 9.75 << true << none;
+    QTest::newRow("txtSearch2") << "txtSearch2" << 11.25 << false << none;
+    QTest::newRow("btnSearch") << "btnSearch" << 9.75 << true << none;
+    QTest::newRow("Lblsuchtut") << "Lblsuchtut" << 9.75 << true << hint;
+    QTest::newRow("RichTextBox1") << "RichTextBox1" << 11.25 << false << none;
+    QTest::newRow("Lblanweisung") << "Lblanweisung" << 9.75 << true << hint;
+}
+
+void Form1Test::fontsAndColours()
+{
+    QFETCH(QString, name);
+    QFETCH(double, points);
+    QFETCH(bool, bold);
+    QFETCH(QColor, textColor);
+
+    FormFixture f;
+    QWidget* w = f.form->findChild<QWidget*>(name);
+    QVERIFY(w);
+    QCOMPARE(w->font().family(), QStringLiteral("Arial"));
+    QCOMPARE(w->font().pointSizeF(), points);
+    QCOMPARE(w->font().bold(), bold);
+    // Arial resolves to a font with Arial's metrics.
+    QVERIFY(QFontInfo(w->font()).family().contains(QStringLiteral("Arial")) ||
+            QFontInfo(w->font()).family().contains(QStringLiteral("Liberation Sans")));
+    if (textColor.isValid())
+        QCOMPARE(w->palette().color(QPalette::WindowText), textColor);
+}
+
+void Form1Test::windowAtCreation()
+{
+    FormFixture f(FiveColumns, QByteArray("x"));
+    Form1& form = *f.form;
+    QCOMPARE(form.objectName(), QStringLiteral("Form1"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("TOLVAR Viewer von Zirbelquast"));
+    QCOMPARE(form.size(), QSize(1005, 723));
+    QVERIFY(!form.windowIcon().isNull());
+    QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
+
+    auto* timer = form.findChild<QTimer*>(QStringLiteral("Timer1"));
+    QVERIFY(timer);
+    QCOMPARE(timer->interval(), 1000);
+    QVERIFY(timer->isActive());
+
+    auto* table = f.table();
+    QCOMPARE(table->view(), ListView::ReportView);
+    QVERIFY(!table->horizontalHeader()->isHidden());
+    QVERIFY(table->fullRowSelect());
+    QVERIFY(table->gridLines());
+    QCOMPARE(table->palette().color(QPalette::Base), QColor(255, 255, 255));
+    QCOMPARE(table->selectionMode(), QAbstractItemView::SingleSelection);
+
+    QCOMPARE(f.find<Shape>("Shape1")->fillColor(), QColor(0, 192, 192));
+    QCOMPARE(f.find<Shape>("Shape2")->fillColor(), QColor(0, 192, 192));
+    QCOMPARE(f.button("cmdSearch")->isDefault(), true);
+    for (const char* name : {"Comruecksuche", "btnJumpToRedText"}) {
+        QPushButton* b = f.button(name);
+        QCOMPARE(b->iconSize(), QSize(32, 30));
+        QVERIFY(!b->icon().isNull());
+        QCOMPARE(b->palette().color(QPalette::Button), QColor(Qt::black));
+    }
+
+    // Back to front: bars, then their labels, then the controls.
+    const QObjectList children = form.children();
+    auto z = [&](const char* name) {
+        return children.indexOf(form.findChild<QWidget*>(QString::fromLatin1(name)));
+    };
+    QVERIFY(z("Shape2") < z("Lblsuchtut"));
+    QVERIFY(z("Shape1") < z("Lblanweisung"));
+    QVERIFY(z("LblUTC") < z("txtSearch"));
+    QVERIFY(z("Lblsuchtut") < z("RichTextBox1"));
+
+    // The background: the picture at its own size from the top-left corner.
+    const QImage picture(QStringLiteral(":/assets/earth.jpg"));
+    QCOMPARE(picture.size(), QSize(1920, 1920));
+    form.resize(2000, 723);
+    const QImage shot = form.grab().toImage();
+    QCOMPARE(shot.pixelColor(1990, 700), QColor(0, 128, 128)); // beyond the picture
+    const QColor corner = shot.pixelColor(2, 2);
+    QVERIFY(corner.red() < 60 && corner.green() < 60 && corner.blue() < 60); // black space
+}
+
+void Form1Test::focusAndTabOrder()
+{
+    FormFixture f;
+    f.form->showCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    QApplication::setActiveWindow(f.form.get());
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.table()));
+
+    const QStringList expected{"txtSearch",        "cmdSearch",     "RichTextBox1",
+                               "btnJumpToRedText", "Comruecksuche", "btnSearch",
+                               "txtSearch2",       "ListView1"};
+    QStringList visited;
+    for (int i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, expected);
+}
+
+void Form1Test::startupMessages_data()
+{
+    QTest::addColumn<bool>("withSchedule");
+    QTest::addColumn<bool>("withNotes");
+    QTest::addColumn<QStringList>("prefixes");
+
+    QTest::newRow("both present") << true << true << QStringList{};
+    QTest::newRow("schedule missing") << false << true << QStringList{"Error loading data: "};
+    QTest::newRow("notes missing") << true << false
+                                   << QStringList{"Fehler beim Laden der Datei: "};
+    QTest::newRow("both missing, schedule first")
+        << false << false
+        << QStringList{"Error loading data: ", "Fehler beim Laden der Datei: "};
+}
+
+void Form1Test::startupMessages()
+{
+    QFETCH(bool, withSchedule);
+    QFETCH(bool, withNotes);
+    QFETCH(QStringList, prefixes);
+
+    FormFixture f(withSchedule ? std::optional<QByteArray>(FiveColumns) : std::nullopt,
+                  withNotes ? std::optional<QByteArray>("DRM = Digital") : std::nullopt);
+    QCOMPARE(int(f.messages.messages.size()), prefixes.size());
+    for (int i = 0; i < prefixes.size(); ++i) {
+        const auto& m = f.messages.messages[size_t(i)];
+        QCOMPARE(m.icon, MessageIcon::Warning);
+        const QString file = i == 0 && !withSchedule ? "tolvar.csv" : "read.txt";
+        QCOMPARE(m.text, prefixes[i] + "Datei nicht gefunden: " + f.folder.path() + "/" + file);
+    }
+    // Startup completes either way.
+    QVERIFY(f.label("Lblanweisung")->text().startsWith("Bitte beachten: "));
+    QCOMPARE(f.notesPane()->toPlainText(),
+             withNotes ? QStringLiteral("DRM = Digital") : QStringLiteral("RichTextBox1"));
+    QCOMPARE(f.table()->items().itemCount(), withSchedule ? 1 : 0);
+}
+
+void Form1Test::columnWidths_data()
+{
+    QTest::addColumn<QByteArray>("schedule");
+    QTest::addColumn<QList<double>>("widths"); // twips of columns 1..n
+
+    const double d = ListView::DefaultColumnWidthTwips;
+    const double second = double(1686.6f);
+    const double fifth = double(2951.55f);
+    QTest::newRow("five columns") << FiveColumns << QList<double>{d, second, d, d, fifth};
+    QTest::newRow("seven columns") << QByteArray("a;b;c;d;e;f;g\r\n")
+                                   << QList<double>{d, second, d, d, fifth, d, d};
+    QTest::newRow("three columns") << QByteArray("a;b;c\r\n") << QList<double>{d, second, d};
+    QTest::newRow("one column") << QByteArray("a\r\n") << QList<double>{d};
+    QTest::newRow("no file columns") << QByteArray() << QList<double>{};
+}
+
+void Form1Test::columnWidths()
+{
+    QFETCH(QByteArray, schedule);
+    QFETCH(QList<double>, widths);
+
+    FormFixture f(schedule, QByteArray("x"));
+    ListView* table = f.table();
+    QCOMPARE(table->items().columnHeaderCount(), widths.size());
+    for (int c = 0; c < widths.size(); ++c) {
+        QCOMPARE(table->columnWidthTwips(c + 1), widths[c]);
+        QCOMPARE(table->columnWidth(c), twips::toPixels(widths[c]));
+    }
+    // Resizing the window leaves the column widths alone.
+    f.form->show();
+    f.form->resize(700, 500);
+    f.form->resize(1200, 800);
+    for (int c = 0; c < widths.size(); ++c)
+        QCOMPARE(table->columnWidth(c), twips::toPixels(widths[c]));
+}
+
+void Form1Test::doubleClickEmptiesOnlyThatBox_data()
+{
+    QTest::addColumn<QString>("clicked");
+    QTest::addColumn<QString>("other");
+    QTest::newRow("upper box") << "txtSearch" << "txtSearch2";
+    QTest::newRow("lower box") << "txtSearch2" << "txtSearch";
+}
+
+void Form1Test::doubleClickEmptiesOnlyThatBox()
+{
+    QFETCH(QString, clicked);
+    QFETCH(QString, other);
+
+    FormFixture f("a;b;c;d;e;f\r\n1;2;3;4;5;6\r\n2;2;3;4;5;6\r\n", "USB USB");
+    f.form->show();
+    QLineEdit* box = f.box(qPrintable(clicked));
+    QLineEdit* otherBox = f.box(qPrintable(other));
+    box->setText("7300+");
+    otherBox->setText("USB");
+    f.table()->items().setForeColor(1, 0, 255);
+    f.table()->setSelectedItem(2);
+    f.notesPane()->setSelStart(4);
+    f.notesPane()->setSelLength(3);
+
+    QTest::mouseDClick(box, Qt::LeftButton);
+    QCOMPARE(box->text(), QString());
+    QCOMPARE(otherBox->text(), QStringLiteral("USB"));
+    QCOMPARE(f.table()->items().foreColor(1, 0), 255);
+    QCOMPARE(f.table()->selectedItem(), 2);
+    QCOMPARE(f.notesPane()->selStart(), 4);
+    QCOMPARE(f.notesPane()->selLength(), 3);
+
+    QTest::mouseDClick(box, Qt::LeftButton); // an empty box stays empty
+    QCOMPARE(box->text(), QString());
+}
+
+void Form1Test::enterClicksTheDefaultButton_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("clicked");
+    QTest::newRow("upper search box") << "txtSearch" << "cmdSearch";
+    QTest::newRow("lower search box") << "txtSearch2" << "cmdSearch";
+    QTest::newRow("table") << "ListView1" << "cmdSearch";
+    QTest::newRow("focused text search button") << "btnSearch" << "btnSearch";
+    QTest::newRow("focused down button") << "btnJumpToRedText" << "btnJumpToRedText";
+}
+
+void Form1Test::enterClicksTheDefaultButton()
+{
+    QFETCH(QString, focus);
+    QFETCH(QString, clicked);
+
+    FormFixture f;
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    QWidget* target = f.form->findChild<QWidget*>(focus);
+    target->setFocus();
+    QHash<QString, int> clicks;
+    for (QPushButton* b : f.form->findChildren<QPushButton*>()) {
+        QObject::connect(b, &QPushButton::clicked, [&clicks, b] { ++clicks[b->objectName()]; });
+    }
+    QTest::keyClick(target, Qt::Key_Return);
+    QCOMPARE(clicks.value(clicked), 1);
+    QCOMPARE(clicks.size(), 1);
+}
+
+QTEST_MAIN(Form1Test)
+#include "form1_test.moc"
