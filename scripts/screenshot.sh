@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Renders the real window under Xvfb with the bundled sample files and saves it as
+# docs/screenshot.png.  Usage: scripts/screenshot.sh [build-folder]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${1:-build/default}"
+scripts/install-deps.sh screenshot
+[ -x "$build/bin/tolvar" ] || { cmake --preset default >/dev/null && cmake --build --preset default; }
+
+work=$(mktemp -d)
+trap 'kill "${app:-}" "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+cp "$build/bin/tolvar" "$work/"
+cp assets/samples/tolvar.csv assets/samples/read.txt "$work/"
+
+display=:97
+Xvfb "$display" -screen 0 1280x860x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+sleep 1
+DISPLAY=$display QT_QPA_PLATFORM=xcb "$work/tolvar" >/dev/null 2>&1 &
+app=$!
+for _ in $(seq 50); do
+    DISPLAY=$display xwd -silent -name "TOLVAR Viewer von Zirbelquast" >/dev/null 2>&1 && break
+    sleep 0.2
+done
+sleep 2 # let the clock tick once
+DISPLAY=$display xwd -silent -name "TOLVAR Viewer von Zirbelquast" | convert xwd:- docs/screenshot.png
+echo "wrote docs/screenshot.png"
