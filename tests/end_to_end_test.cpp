@@ -34,6 +34,7 @@ class EndToEndTest : public QObject {
 private slots:
     void startsAndKeepsRunning_data();
     void startsAndKeepsRunning();
+    void showsMessagesBeforeTheWindow();
 };
 
 void EndToEndTest::startsAndKeepsRunning_data()
@@ -72,6 +73,34 @@ void EndToEndTest::startsAndKeepsRunning()
     process.waitForFinished();
 
     QCOMPARE(snapshot(folder.path()), before); // nothing created or changed
+}
+
+void EndToEndTest::showsMessagesBeforeTheWindow()
+{
+    // Watched through the inspector style plugin, which closes each message box with OK.
+    QTemporaryDir folder;
+    const QString exe = folder.filePath("tolvar");
+    QVERIFY(QFile::copy(qEnvironmentVariable("TOLVAR_TOOL_DIR") + "/tolvar", exe));
+    QVERIFY(QFile::copy(QStringLiteral(TOLVAR_SAMPLES "/tolvar.csv"), folder.filePath("tolvar.csv")));
+
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_PLUGIN_PATH", TOLVAR_INSPECTOR_PATH);
+    env.insert("QT_STYLE_OVERRIDE", "tolvarinspector");
+    env.insert("TOLVAR_INSPECT_QUIT", "1");
+    process.setProcessEnvironment(env);
+    process.start(exe, {});
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitCode(), 0);
+
+    const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() == 4, qPrintable(lines.join(" | ")));
+    QCOMPARE(lines[0], "MESSAGE warning Fehler beim Laden der Datei: Datei nicht gefunden: " +
+                           folder.filePath("read.txt"));
+    QVERIFY(lines[1].startsWith("PAINTED "));
+    QVERIFY(lines[2].startsWith("TABLE ") && lines[2] != "TABLE 0 0");
+    QCOMPARE(lines[3], QStringLiteral("NOTES 12")); // "RichTextBox1"
 }
 
 QTEST_GUILESS_MAIN(EndToEndTest)
