@@ -53,6 +53,9 @@ std::optional<QString> loadSchedule(const QString& path, ListViewModel& table)
     QString error;
     if (!reader.open(path, &error))
         return error;
+    // Cell positions are 32-bit: a schedule of 2 GiB or more is refused before reading.
+    if (reader.fileSize() > MaxFileBytes)
+        return QStringLiteral("Datei zu groß (2 GiB oder mehr): %1").arg(path);
 
     LoadScope scope(table);
     QString line;

@@ -49,6 +49,7 @@ private slots:
     void rowAndFieldLimits_data();
     void rowAndFieldLimits();
     void missingFileLeavesTableEmpty();
+    void fileOfTwoGibibytesIsRefused();
     void extraFieldsGetColumnsWithEmptyHeaders();
     void newCellsAreUnmarkedAndFormatsReadBack();
 };
@@ -183,6 +184,21 @@ void ScheduleLoaderTest::missingFileLeavesTableEmpty()
     QCOMPARE(table.columnHeaderCount(), 0);
     QCOMPARE(table.itemCount(), 0);
     QVERIFY(!QFile::exists(path)); // nothing is created
+}
+
+void ScheduleLoaderTest::fileOfTwoGibibytesIsRefused()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("tolvar.csv");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("kHz;Station\r\n");
+    QVERIFY(file.resize(schedule::MaxFileBytes + 1)); // sparse: nothing is written
+    file.close();
+    ListViewModel table;
+    QCOMPARE(schedule::loadSchedule(path, table).value_or(QString()),
+             QStringLiteral("Datei zu groß (2 GiB oder mehr): ") + path);
+    QCOMPARE(table.columnHeaderCount(), 0);
 }
 
 void ScheduleLoaderTest::extraFieldsGetColumnsWithEmptyHeaders()
