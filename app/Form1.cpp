@@ -18,6 +18,7 @@
 #include "app/Constants.h"
 #include "app/Shape.h"
 #include "notes/NotesLoader.h"
+#include "notes/NotesSearch.h"
 #include "platform/Clock.h"
 #include "platform/ListView.h"
 #include "platform/MessageBox.h"
@@ -330,6 +331,10 @@ void Form1::Comruecksuche_Click()
 
 void Form1::btnSearch_Click()
 {
+    const notes::NotesSearchResult result =
+        notes::searchNotes(txtSearch2->text(), *RichTextBox1, NotesSearchStart);
+    if (result.message)
+        m_environment.messages->show(result.message->icon, result.message->text);
 }
 
 void Form1::txtSearch_DblClick()

@@ -1,6 +1,9 @@
 #include "RichTextBox.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -22,6 +25,48 @@ QColor fromColorNumber(qint32 color)
     return QColor(int(v & 0xff), int((v >> 8) & 0xff), int((v >> 16) & 0xff));
 }
 
+using Range = std::pair<int, int>;
+
+// Adds [start, end) to `ranges`, merging it with every range it overlaps or touches.
+void addRange(std::map<int, int>& ranges, int start, int end)
+{
+    auto it = ranges.upper_bound(start);
+    if (it != ranges.begin() && std::prev(it)->second >= start) {
+        --it;
+        start = it->first;
+    }
+    while (it != ranges.end() && it->first <= end) {
+        end = std::max(end, it->second);
+        it = ranges.erase(it);
+    }
+    ranges.emplace(start, end);
+}
+
+// Removes [start, end) from `ranges` and returns the parts of it that were in them.
+std::vector<Range> takeRanges(std::map<int, int>& ranges, int start, int end)
+{
+    auto first = ranges.upper_bound(start);
+    if (first != ranges.begin() && std::prev(first)->second > start)
+        --first;
+    auto last = first;
+    std::vector<Range> inside;
+    Range before{0, 0};
+    Range after{0, 0};
+    for (; last != ranges.end() && last->first < end; ++last) {
+        inside.emplace_back(std::max(last->first, start), std::min(last->second, end));
+        if (last->first < start)
+            before = {last->first, start};
+        if (last->second > end)
+            after = {end, last->second};
+    }
+    ranges.erase(first, last);
+    if (before.first < before.second)
+        ranges.emplace(before);
+    if (after.first < after.second)
+        ranges.emplace(after);
+    return inside;
+}
+
 } // namespace
 
 RichTextBox::RichTextBox(QWidget* parent) : QPlainTextEdit(parent)
@@ -35,8 +80,19 @@ RichTextBox::RichTextBox(QWidget* parent) : QPlainTextEdit(parent)
 
 void RichTextBox::setPlainTextContent(const QString& text)
 {
+    // New plain text takes the character format of the text cursor. Take the one at the top,
+    // without a colour or bold of ours, so that no mark carries over to the new text.
+    QTextCursor caret(document());
+    QTextCharFormat carried = caret.charFormat();
+    carried.clearForeground();
+    carried.clearProperty(QTextFormat::FontWeight);
+    caret.setCharFormat(carried);
+    setTextCursor(caret);
+
     setPlainText(text);
     cacheText();
+    m_coloured.clear();
+    m_bold.clear();
 }
 
 void RichTextBox::cacheText()
@@ -77,29 +133,58 @@ void RichTextBox::setSelLength(int length)
 
 void RichTextBox::setSelColor(qint32 color)
 {
-    QTextCursor cursor = textCursor();
-    if (!cursor.hasSelection())
-        return;
     QTextCharFormat format;
     format.setForeground(fromColorNumber(color));
-    cursor.mergeCharFormat(format);
+    formatSelection(format, m_coloured, color == 0);
 }
 
 void RichTextBox::setSelBold(bool bold)
 {
-    QTextCursor cursor = textCursor();
-    if (!cursor.hasSelection())
-        return;
     QTextCharFormat format;
     format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
-    cursor.mergeCharFormat(format);
+    formatSelection(format, m_bold, !bold);
+}
+
+void RichTextBox::formatSelection(const QTextCharFormat& format, Ranges& marked, bool toDefault)
+{
+    const QTextCursor selection = textCursor();
+    const int start = selection.selectionStart();
+    const int end = selection.selectionEnd();
+    if (start == end)
+        return;
+    // Characters outside `marked` are black and not bold already: formatting them back to
+    // that would change nothing, and on a long text it would take long.
+    const std::vector<Range> parts =
+        toDefault ? takeRanges(marked, start, end) : std::vector<Range>{{start, end}};
+    for (const auto& [from, to] : parts) {
+        QTextCursor cursor(document());
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(format);
+    }
+    if (!toDefault)
+        addRange(marked, start, end);
+}
+
+QTextCharFormat RichTextBox::formatAt(int position) const
+{
+    position = std::clamp(position, 0, std::max(int(m_text.size()) - 1, 0));
+    if (position < m_text.size() && m_text.at(position) == QChar(u'\n')) {
+        // A line break ends its block; the document keeps its format as the character
+        // format of the block that follows.
+        const QTextBlock next = document()->findBlock(position).next();
+        if (next.isValid())
+            return next.charFormat();
+    }
+    // The format before a position inside a block is that of the character left of it.
+    QTextCursor cursor(document());
+    cursor.setPosition(std::min(position + 1, int(m_text.size())));
+    return cursor.charFormat();
 }
 
 qint32 RichTextBox::colorAt(int position) const
 {
-    QTextCursor cursor(document());
-    cursor.setPosition(std::clamp(position + 1, 0, int(m_text.size())));
-    const QTextCharFormat format = cursor.charFormat();
+    const QTextCharFormat format = formatAt(position);
     return format.hasProperty(QTextFormat::ForegroundBrush)
                ? toColorNumber(format.foreground().color())
                : 0;
@@ -107,9 +192,7 @@ qint32 RichTextBox::colorAt(int position) const
 
 bool RichTextBox::boldAt(int position) const
 {
-    QTextCursor cursor(document());
-    cursor.setPosition(std::clamp(position + 1, 0, int(m_text.size())));
-    return cursor.charFormat().fontWeight() >= QFont::Bold;
+    return formatAt(position).fontWeight() >= QFont::Bold;
 }
 
 double RichTextBox::widthTwips() const

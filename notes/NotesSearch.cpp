@@ -1,0 +1,48 @@
+#include "NotesSearch.h"
+
+#include "platform/RichTextBox.h"
+
+namespace notes {
+
+NotesSearchResult searchNotes(const QString& boxText, RichTextBox& pane, qint32& searchStart)
+{
+    // Unicode's full upper-case mapping: umlauts become their capitals, and a letter
+    // without a one-character capital becomes several (ß becomes SS). Blanks stay.
+    const QString term = boxText.toUpper();
+    if (boxText.isEmpty())
+        return {0, UserMessage{MessageIcon::None, NoSearchTermText}};
+
+    // The text the pane holds, one character per selection offset.
+    const QString& text = pane.text();
+
+    // Only one occurrence is ever marked: take the mark off the whole text.
+    pane.setSelStart(0);
+    pane.setSelLength(qint32(text.size()));
+    pane.setSelColor(PlainColor);
+    pane.setSelBold(false);
+
+    if (searchStart == 0)
+        searchStart = 1;
+
+    pane.setSelStart(0);
+    pane.setSelLength(0);
+
+    // indexOf counts a negative start from the end; the search never starts before the top.
+    const qsizetype index =
+        searchStart < 1 ? -1 : text.indexOf(term, qsizetype(searchStart) - 1, Qt::CaseSensitive);
+    const qint32 p = index < 0 ? 0 : qint32(index) + 1;
+
+    if (p >= 1) {
+        pane.setSelStart(p - 1);
+        pane.setSelLength(qint32(term.size()));
+        pane.setSelColor(MarkColor);
+        pane.setSelBold(true);
+        searchStart = p + qint32(term.size());
+        return {p, std::nullopt};
+    }
+
+    searchStart = 0;
+    return {0, UserMessage{MessageIcon::Information, NoMoreMatchesText}};
+}
+
+} // namespace notes

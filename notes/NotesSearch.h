@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+#include <QtGlobal>
+
+#include "platform/MessageBox.h"
+
+class RichTextBox;
+
+namespace notes {
+
+// A message box that the notes search asks its window to show.
+struct UserMessage {
+    MessageIcon icon;
+    QString text;
+    bool operator==(const UserMessage& o) const { return icon == o.icon && text == o.text; }
+};
+
+inline const QString NoSearchTermText = QStringLiteral("Bitte Suchbegriff eingeben");
+inline const QString NoMoreMatchesText = QStringLiteral("Keine weiteren Fundstellen gefunden.");
+
+// The red bold look of the occurrence found last, and the look of all other text.
+constexpr qint32 MarkColor = 255;
+constexpr qint32 PlainColor = 0;
+
+struct NotesSearchResult {
+    // The 1-based position of the occurrence now selected and marked, or 0 when none is.
+    qint32 found = 0;
+    std::optional<UserMessage> message;
+};
+
+// One click on "Textsuche": finds the next occurrence of `boxText` in upper case in the
+// pane's text, from `searchStart` on (0: from the top; else the 1-based position just past
+// the occurrence found last), comparing character codes exactly. The old mark is cleared;
+// a hit is selected and marked red bold and `searchStart` moves past it; without a hit the
+// selection is a caret at the top, `searchStart` is 0 again and the message says so. An
+// empty box changes nothing but asks for a term.
+NotesSearchResult searchNotes(const QString& boxText, RichTextBox& pane, qint32& searchStart);
+
+} // namespace notes
