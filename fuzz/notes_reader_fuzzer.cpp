@@ -1,0 +1,70 @@
+// The whole-file reader and the notes loader on arbitrary files: every byte becomes exactly
+// one character, nothing is interpreted as markup, and the pane shows the same text with each
+// line break (CR LF, LF or a lone CR) as one position.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include <QByteArray>
+#include <QString>
+
+#include "FuzzSupport.h"
+#include "notes/NotesLoader.h"
+#include "platform/RichTextBox.h"
+#include "platform/WholeFileReader.h"
+
+namespace fuzz {
+
+namespace {
+
+QString asShownInThePane(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+} // namespace
+
+int notesReader(const std::uint8_t* data, std::size_t size)
+{
+    ensureApplication();
+    static MemoryFile file;
+    const QByteArray bytes = expandInput(data, size, 64 << 10);
+    file.write(bytes);
+
+    const QString expected = referenceWindows1252(bytes);
+    QString text = QStringLiteral("before");
+    QString error;
+    FUZZ_CHECK(readWholeFile(file.path(), text, &error), error);
+    FUZZ_CHECK(text.size() == bytes.size(),
+               QStringLiteral("%1 characters for %2 bytes").arg(text.size()).arg(bytes.size()));
+    FUZZ_CHECK(text == expected, QString());
+
+    // The pane lays out its text, which costs far more than reading it: large inputs check
+    // the reader only.
+    if (bytes.size() > 4096)
+        return 0;
+    static RichTextBox* pane = [] {
+        static RichTextBox box;
+        return &box;
+    }();
+    pane->setPlainTextContent(QStringLiteral("RichTextBox1"));
+    const std::optional<QString> failure = notes::loadTextFile(file.path(), *pane);
+    FUZZ_CHECK(!failure, failure.value_or(QString()));
+    const QString shown = asShownInThePane(expected);
+    FUZZ_CHECK(pane->text() == shown, QStringLiteral("pane holds %1 characters, expected %2")
+                                          .arg(pane->text().size())
+                                          .arg(shown.size()));
+    FUZZ_CHECK(pane->toPlainText().size() == shown.size(), QString());
+    return 0;
+}
+
+} // namespace fuzz
+
+#ifndef TOLVAR_FUZZ_REPLAY
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    return fuzz::notesReader(data, size);
+}
+#endif
