@@ -15,7 +15,9 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include "app/ClockText.h"
 #include "app/Constants.h"
+#include "app/Layout.h"
 #include "app/Shape.h"
 #include "notes/NotesLoader.h"
 #include "notes/NotesSearch.h"
@@ -311,10 +313,56 @@ void Form1::Form_Load()
 
 void Form1::Form_Resize()
 {
+    // Widths only, from the window's outer width, frame included; each step reads it anew.
+    // A width that would be negative cannot be set: that control keeps the width it has.
+    const auto setWidth = [](QWidget* control, float width) {
+        control->resize(twips::toPixels(width), control->height());
+    };
+    for (int step = 0; step < layout::StretchCount; ++step) {
+        const auto control = layout::Stretch(step);
+        const float windowWidth = float(frameGeometry().width() * twips::PerPixel);
+        const std::optional<float> width = layout::stretchedWidth(control, windowWidth);
+        if (!width)
+            continue;
+        switch (control) {
+        case layout::Stretch::ListView1:
+            ListView1->setWidthTwips(*width);
+            break;
+        case layout::Stretch::RichTextBox1:
+            RichTextBox1->setWidthTwips(*width);
+            break;
+        case layout::Stretch::Shape1:
+            setWidth(Shape1, *width);
+            break;
+        case layout::Stretch::Lblanweisung:
+            setWidth(Lblanweisung, *width);
+            break;
+        case layout::Stretch::Shape2:
+            setWidth(Shape2, *width);
+            break;
+        case layout::Stretch::Lblsuchtut:
+            setWidth(Lblsuchtut, *width);
+            break;
+        case layout::Stretch::Count:
+            break;
+        }
+    }
 }
 
 void Form1::Timer1_Timer()
 {
+    const QDateTime utc = GetUtcTime();
+    LblUTC->setText(clocktext::UtcPrefix + clocktext::timeText(utc));
+    LblLocal->setText(clocktext::LocalPrefix +
+                      clocktext::timeText(m_environment.clock->localNow()));
+}
+
+QDateTime Form1::GetUtcTime()
+{
+    const QDateTime utc = clocktext::utcDateTime(m_environment.clock->systemTimeUtc());
+    // The date shown is the local one.
+    LblDatum->setText(clocktext::DatePrefix + clocktext::dateText(m_environment.clock->localNow()));
+    return utc;
 }
 
 void Form1::cmdSearch_Click()

@@ -7,6 +7,7 @@
 class Clock;
 class ListView;
 class MessageSink;
+class QDateTime;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -62,6 +63,7 @@ private:
     // Steps of the handlers
     void LoadSchedule(QString path);
     void LoadTextFile(QString path, RichTextBox& box);
+    QDateTime GetUtcTime();
 
     Form1Environment m_environment;
     QPixmap m_background;
