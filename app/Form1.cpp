@@ -27,7 +27,9 @@
 #include "platform/ProgramFolder.h"
 #include "platform/RichTextBox.h"
 #include "platform/Twips.h"
+#include "schedule/HighlightNavigation.h"
 #include "schedule/ScheduleLoader.h"
+#include "schedule/ScheduleSearch.h"
 
 namespace {
 
@@ -367,14 +369,25 @@ QDateTime Form1::GetUtcTime()
 
 void Form1::cmdSearch_Click()
 {
+    const schedule::SearchResult result = schedule::searchSchedule(*ListView1, txtSearch->text());
+    if (result.message)
+        m_environment.messages->show(result.message->icon, result.message->text);
 }
 
 void Form1::btnJumpToRedText_Click()
 {
+    const schedule::JumpResult result =
+        schedule::jumpToMarkedRow(*ListView1, schedule::JumpDirection::Down);
+    if (result.message)
+        m_environment.messages->show(result.message->icon, result.message->text);
 }
 
 void Form1::Comruecksuche_Click()
 {
+    const schedule::JumpResult result =
+        schedule::jumpToMarkedRow(*ListView1, schedule::JumpDirection::Up);
+    if (result.message)
+        m_environment.messages->show(result.message->icon, result.message->text);
 }
 
 void Form1::btnSearch_Click()

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+
+#include "schedule/ScheduleMessages.h"
+
+class ListView;
+class ListViewModel;
+
+namespace schedule {
+
+enum class JumpDirection {
+    Down, // towards the end of the table
+    Up,   // towards its start
+};
+
+// Whether row `item` (1-based) carries a mark: its text or its sub-item 4 has exactly the
+// colour number 255. A row without sub-item 4 is judged by its text alone.
+bool isMarkedRow(const ListViewModel& table, int item);
+
+// The nearest marked row beside `from` in `direction`, or 0 when there is none before the
+// table's end. `from` itself is never a hit, and the scan never wraps around.
+int findMarkedRow(const ListViewModel& table, int from, JumpDirection direction);
+
+struct JumpResult {
+    int hit = 0; // the row now selected, or 0 when the selection stayed as it was
+    std::optional<UserMessage> message;
+};
+
+// The arrow buttons: from the selected row to the nearest marked row in `direction`, which is
+// scrolled into view and then selected. Without a selected row, or without a marked row in that
+// direction, nothing changes and the message to show is returned. The keyboard focus is left
+// where it is.
+JumpResult jumpToMarkedRow(ListView& table, JumpDirection direction);
+
+} // namespace schedule
