@@ -6,10 +6,19 @@
 //   TABLE <rows> <columns>    the schedule table, after the first paint
 //   NOTES <characters>        the notes pane's text length, after the first paint
 //   SEARCH <term> <selected>  after typing <term> into txtSearch and clicking cmdSearch
+//   CLICK <button> <selected>  after clicking the push button of that object name
+//   NOTESSEARCH <term> <start> <length>  after typing <term> into txtSearch2 and clicking
+//                             btnSearch: the notes pane's selection
+//   FORMAT <object> <format>  with TOLVAR_INSPECT_FORMATS=1: the text format (plain, rich, auto,
+//                             markdown) of each message box, printed after its MESSAGE line, and
+//                             of each label of the window, after the first paint
 // Text is printed with "\n", "\r" and "\\" escaped. TOLVAR_INSPECT_SEARCH names terms to search
-// for (separated by "|"); TOLVAR_INSPECT_QUIT=1 closes the window once everything is printed.
+// for, TOLVAR_INSPECT_CLICK buttons to click, TOLVAR_INSPECT_NOTES_SEARCH terms for the notes
+// search (each separated by "|"; they run in this order); TOLVAR_INSPECT_QUIT=1 closes the window
+// once everything is printed.
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLineEdit>
@@ -20,6 +29,7 @@
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QStylePlugin>
+#include <QTextCursor>
 #include <QTimer>
 #include <cstdio>
 
@@ -55,6 +65,38 @@ QString iconName(QMessageBox::Icon icon)
     }
 }
 
+QString formatName(Qt::TextFormat format)
+{
+    switch (format) {
+    case Qt::PlainText:
+        return QStringLiteral("plain");
+    case Qt::RichText:
+        return QStringLiteral("rich");
+    case Qt::AutoText:
+        return QStringLiteral("auto");
+    case Qt::MarkdownText:
+        return QStringLiteral("markdown");
+    }
+    return QStringLiteral("other");
+}
+
+bool inspectFormats()
+{
+    return qEnvironmentVariable("TOLVAR_INSPECT_FORMATS") == u"1";
+}
+
+int selectedRow(QAbstractItemView* table)
+{
+    const QModelIndexList selected = table->selectionModel()->selectedRows();
+    return selected.isEmpty() ? 0 : selected.first().row() + 1;
+}
+
+QStringList listed(const char* variable)
+{
+    const QString value = qEnvironmentVariable(variable);
+    return value.isEmpty() ? QStringList() : value.split(u'|');
+}
+
 class Watcher : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -77,18 +119,42 @@ private:
                     .arg(table->model()->columnCount()));
         if (auto* notes = form->findChild<QPlainTextEdit*>(QStringLiteral("RichTextBox1")))
             say(QStringLiteral("NOTES %1").arg(notes->document()->characterCount() - 1));
-        const QString terms = qEnvironmentVariable("TOLVAR_INSPECT_SEARCH");
+        if (inspectFormats()) {
+            for (QLabel* label : form->findChildren<QLabel*>())
+                say(QStringLiteral("FORMAT %1 %2")
+                        .arg(label->objectName(), formatName(label->textFormat())));
+        }
         auto* box = form->findChild<QLineEdit*>(QStringLiteral("txtSearch"));
         auto* button = form->findChild<QPushButton*>(QStringLiteral("cmdSearch"));
         auto* table = form->findChild<QAbstractItemView*>(QStringLiteral("ListView1"));
-        if (!terms.isEmpty() && box && button && table) {
-            for (const QString& term : terms.split(u'|')) {
+        if (box && button && table) {
+            for (const QString& term : listed("TOLVAR_INSPECT_SEARCH")) {
                 box->setText(term);
                 button->click();
-                const QModelIndexList selected = table->selectionModel()->selectedRows();
-                say(QStringLiteral("SEARCH %1 %2")
+                say(QStringLiteral("SEARCH %1 %2").arg(term).arg(selectedRow(table)));
+            }
+        }
+        for (const QString& name : listed("TOLVAR_INSPECT_CLICK")) {
+            auto* clicked = form->findChild<QPushButton*>(name);
+            if (!clicked || !table) {
+                say(QStringLiteral("CLICK %1 missing").arg(name));
+                continue;
+            }
+            clicked->click();
+            say(QStringLiteral("CLICK %1 %2").arg(name).arg(selectedRow(table)));
+        }
+        auto* box2 = form->findChild<QLineEdit*>(QStringLiteral("txtSearch2"));
+        auto* button2 = form->findChild<QPushButton*>(QStringLiteral("btnSearch"));
+        auto* pane = form->findChild<QPlainTextEdit*>(QStringLiteral("RichTextBox1"));
+        if (box2 && button2 && pane) {
+            for (const QString& term : listed("TOLVAR_INSPECT_NOTES_SEARCH")) {
+                box2->setText(term);
+                button2->click();
+                const QTextCursor cursor = pane->textCursor();
+                say(QStringLiteral("NOTESSEARCH %1 %2 %3")
                         .arg(term)
-                        .arg(selected.isEmpty() ? 0 : selected.first().row() + 1));
+                        .arg(cursor.selectionStart())
+                        .arg(cursor.selectionEnd() - cursor.selectionStart()));
             }
         }
         if (qEnvironmentVariable("TOLVAR_INSPECT_QUIT") == u"1")
@@ -118,6 +184,9 @@ public:
                 if (!guard)
                     return;
                 say(QStringLiteral("MESSAGE %1 %2").arg(iconName(guard->icon()), guard->text()));
+                if (inspectFormats())
+                    say(QStringLiteral("FORMAT MessageBox %1")
+                            .arg(formatName(guard->textFormat())));
                 guard->done(QMessageBox::Ok);
             });
         }

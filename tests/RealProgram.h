@@ -1,0 +1,149 @@
+#pragma once
+
+// Runs a copy of the built executable in a folder of its own and watches it through the
+// inspector style plugin (see tests/inspector/Inspector.cpp for the lines it prints).
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <unistd.h>
+
+struct ProgramRun {
+    bool finished = false;
+    int exitCode = -1;
+    QStringList lines;   // what the inspector printed, one entry per line
+    QString errorOutput; // standard error, for failure messages
+};
+
+struct RunOptions {
+    QStringList search;      // TOLVAR_INSPECT_SEARCH
+    QStringList click;       // TOLVAR_INSPECT_CLICK
+    QStringList notesSearch; // TOLVAR_INSPECT_NOTES_SEARCH
+    bool formats = false;    // TOLVAR_INSPECT_FORMATS
+    bool asNobody = false;   // run as user nobody through setpriv (only when root)
+    QString workingDirectory;
+    int timeoutMs = 240000; // against hangs only; the sanitizer build is slow on big files
+};
+
+// A program folder: an empty temporary folder (or one with the given name inside it) with a
+// copy of the executable in it.
+class ProgramFolder {
+public:
+    explicit ProgramFolder(const QString& name = QString())
+    {
+        m_path = m_root.path();
+        if (!name.isEmpty()) {
+            m_path = m_root.filePath(name);
+            QDir().mkpath(m_path);
+        }
+        m_path = QFileInfo(m_path).canonicalFilePath();
+        const QString built = qEnvironmentVariable("TOLVAR_TOOL_DIR") + QStringLiteral("/tolvar");
+        m_exe = filePath(QStringLiteral("tolvar"));
+        m_ok = m_root.isValid() && QFile::copy(built, m_exe) &&
+               QFile::setPermissions(m_exe, QFile::permissions(built) | QFile::ExeOwner);
+    }
+
+    bool isValid() const { return m_ok; }
+    const QString& path() const { return m_path; }
+    QString rootPath() const { return m_root.path(); }
+    QString filePath(const QString& name) const { return m_path + u'/' + name; }
+    const QString& executable() const { return m_exe; }
+
+    // Lets user nobody into the folder (a temporary folder is its owner's alone).
+    void openToEveryone() const
+    {
+        const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                         QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        QFile::setPermissions(m_root.path(), all);
+        QFile::setPermissions(m_path, all);
+    }
+
+    ProgramRun run(const RunOptions& options = {}) const
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(TOLVAR_INSPECTOR_PATH));
+        env.insert(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("tolvarinspector"));
+        env.insert(QStringLiteral("TOLVAR_INSPECT_QUIT"), QStringLiteral("1"));
+        const auto list = [&](const char* name, const QStringList& values) {
+            if (!values.isEmpty())
+                env.insert(QString::fromLatin1(name), values.join(u'|'));
+        };
+        list("TOLVAR_INSPECT_SEARCH", options.search);
+        list("TOLVAR_INSPECT_CLICK", options.click);
+        list("TOLVAR_INSPECT_NOTES_SEARCH", options.notesSearch);
+        if (options.formats)
+            env.insert(QStringLiteral("TOLVAR_INSPECT_FORMATS"), QStringLiteral("1"));
+        QString program = m_exe;
+        QStringList arguments;
+        if (options.asNobody) {
+            // Another user's runtime folder is of no use to nobody.
+            env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+            env.insert(QStringLiteral("HOME"), QStringLiteral("/nonexistent"));
+            program = QStringLiteral("setpriv");
+            arguments = {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                         QStringLiteral("--clear-groups"), m_exe};
+        }
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(options.workingDirectory.isEmpty() ? QDir::tempPath()
+                                                                       : options.workingDirectory);
+        process.start(program, arguments);
+        ProgramRun run;
+        if (!process.waitForStarted(20000))
+            return run;
+        run.finished = process.waitForFinished(options.timeoutMs);
+        if (!run.finished) {
+            process.kill();
+            process.waitForFinished();
+        }
+        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.lines =
+            QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        run.errorOutput = QString::fromLocal8Bit(process.readAllStandardError()).right(4000);
+        return run;
+    }
+
+private:
+    QTemporaryDir m_root;
+    QString m_path;
+    QString m_exe;
+    bool m_ok = false;
+};
+
+// Running as user nobody works only for root and only with setpriv at hand.
+inline bool canRunAsNobody()
+{
+    return ::geteuid() == 0 && !QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty();
+}
+
+// The lines as one text, for failure messages.
+inline QByteArray describe(const ProgramRun& run)
+{
+    return (QStringLiteral("exit %1, finished %2\n").arg(run.exitCode).arg(run.finished) +
+            run.lines.join(u'\n') + QStringLiteral("\n--- stderr ---\n") + run.errorOutput)
+        .toUtf8();
+}
+
+// The lines with the PAINTED time cut off, which varies from run to run.
+inline QStringList withoutTimes(QStringList lines)
+{
+    for (QString& line : lines) {
+        if (line.startsWith(QStringLiteral("PAINTED ")))
+            line = QStringLiteral("PAINTED");
+    }
+    return lines;
+}
+
+// A text as the inspector prints it: backslashes, CRs and LFs escaped.
+inline QString inspectorEscaped(QString text)
+{
+    text.replace(u'\\', QStringLiteral("\\\\")).replace(u'\r', QStringLiteral("\\r"));
+    return text.replace(u'\n', QStringLiteral("\\n"));
+}
