@@ -2,7 +2,6 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-#include <memory>
 
 #include "FormFixture.h"
 #include "platform/ListView.h"
@@ -43,7 +42,7 @@ struct Table {
     ListViewModel& model() { return view.items(); }
 };
 
-// A schedule file in Windows-1252 with the usual header, one line per row.
+// A schedule file with the usual header, one line per row (plain ASCII rows only).
 QByteArray scheduleFile(const Rows& rows)
 {
     QByteArray bytes = "kHz;Zeit;Tage;Land;Station;Sprache;Bemerkung\r\n";
@@ -173,6 +172,9 @@ void ScheduleSearchTest::search_data()
         << Rows{row("welle süd"), row("WELLE SUD")} << "SÜD" << QList<int>{1};
     QTest::newRow("accented letter finds its capital")
         << Rows{row("RÁDIO NACIONAL"), row("RADIO NACIONAL")} << "rádio" << QList<int>{1};
+    QTest::newRow("capitals of Windows-1252 beyond Latin-1")
+        << Rows{row("RADIO ŠŒŸ"), row("6000", "radio šœÿ"), row("radio soy")} << "šœÿ"
+        << QList<int>{1, 2};
     QTest::newRow("exact with umlaut ignores case")
         << Rows{row("SÜD"), row("6000", "-", "Süd"), row("SUD"), row("Süde")} << "süd+"
         << QList<int>{1, 2};
