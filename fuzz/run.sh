@@ -29,7 +29,7 @@ for target in "${targets[@]}"; do
         # Qt's text document keeps caches between inputs, which makes libFuzzer scan for leaks
         # after nearly every input and run ten times slower; the sanitizer test run checks
         # these code paths for leaks instead.
-        notes_reader | notes_search) options+=(-detect_leaks=0) ;;
+        notes_reader | notes_search | schedule_search) options+=(-detect_leaks=0) ;;
     esac
     set +e
     export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"

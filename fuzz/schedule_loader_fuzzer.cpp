@@ -73,7 +73,7 @@ void compareRow(const ListViewModel& table, int item, QByteArrayView line)
 int scheduleLoader(const std::uint8_t* data, std::size_t size)
 {
     static MemoryFile file;
-    const QByteArray bytes = expandInput(data, size, 192 << 10);
+    const QByteArray bytes = expandInput(data, size, 72 << 10);
     file.write(bytes);
 
     ListViewModel table;
