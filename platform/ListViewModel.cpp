@@ -1,6 +1,7 @@
 #include "ListViewModel.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <QColor>
 
@@ -90,8 +91,11 @@ void ListViewModel::beginLoad()
 
 void ListViewModel::endLoad()
 {
-    if (--m_loadDepth == 0)
-        endResetModel();
+    if (--m_loadDepth > 0)
+        return;
+    // What was reserved for the load and not used is given back.
+    m_text.squeeze();
+    endResetModel();
 }
 
 void ListViewModel::beginUpdate()
@@ -129,18 +133,32 @@ QString ListViewModel::columnHeaderText(int header) const
     return m_headers.at(header - 1);
 }
 
+void ListViewModel::reserve(qsizetype characters)
+{
+    m_text.reserve(characters);
+}
+
+void ListViewModel::appendCell(QStringView text)
+{
+    // Within the reserved room a resize and a copy cost less than QString::append's checks.
+    const qsizetype start = m_text.size();
+    m_text.resize(start + text.size());
+    if (!text.isEmpty())
+        std::memcpy(m_text.data() + start, text.data(), size_t(text.size()) * sizeof(QChar));
+    m_cellStart.push_back(quint32(m_text.size()));
+    if (!m_colors.empty()) {
+        m_colors.push_back(WindowTextColor);
+        m_bold.push_back(0);
+    }
+}
+
 void ListViewModel::addItem(QStringView text)
 {
     const int row = itemCount();
     if (m_loadDepth == 0)
         beginInsertRows({}, row, row);
-    m_text.append(text);
-    m_cellStart.push_back(quint32(m_text.size()));
+    appendCell(text);
     m_rowFirst.push_back(quint32(m_cellStart.size() - 1));
-    if (!m_colors.empty()) {
-        m_colors.push_back(WindowTextColor);
-        m_bold.push_back(0);
-    }
     const bool widened = m_maxCells < 1 && columnHeaderCount() < 1;
     m_maxCells = std::max(m_maxCells, 1);
     if (m_loadDepth == 0) {
@@ -156,15 +174,10 @@ bool ListViewModel::addSubItem(int item, QStringView text)
 {
     if (item != itemCount() || item < 1)
         return false;
-    const int cells = cellCount(item - 1) + 1;
-    const int oldColumns = columnCount();
-    m_text.append(text);
-    m_cellStart.push_back(quint32(m_text.size()));
+    const int oldColumns = m_loadDepth == 0 ? columnCount() : 0;
+    appendCell(text);
     ++m_rowFirst.back();
-    if (!m_colors.empty()) {
-        m_colors.push_back(WindowTextColor);
-        m_bold.push_back(0);
-    }
+    const int cells = cellCount(item - 1);
     m_maxCells = std::max(m_maxCells, cells);
     if (m_loadDepth == 0) {
         if (columnCount() > oldColumns) {

@@ -45,6 +45,10 @@ public:
     // Loading: brackets many additions into one model reset.
     void beginLoad();
     void endLoad();
+    // Makes room for `characters` characters of cell text, so that adding the cells of a
+    // file of known size does not grow the storage again and again. Room left unused is
+    // given back at the end of the load.
+    void reserve(qsizetype characters);
     // Formatting: brackets many colour and bold changes into one dataChanged.
     void beginUpdate();
     void endUpdate();
@@ -77,15 +81,16 @@ public:
 private:
     int cellCount(int row) const { return int(m_rowFirst[row + 1] - m_rowFirst[row]); }
     quint32 cellIndex(int item, int column) const { return m_rowFirst[item - 1] + quint32(column); }
+    void appendCell(QStringView text);
     void ensureFormats();
     void cellChanged(int row, int column);
 
     QStringList m_headers;
     QString m_text;
-    std::vector<quint32> m_cellStart{0};  // one per cell, plus the end of the last cell
-    std::vector<quint32> m_rowFirst{0};   // first cell of each row, plus one past the last
-    std::vector<qint32> m_colors;         // empty until the first format change
-    std::vector<std::uint8_t> m_bold;     // likewise
+    std::vector<quint32> m_cellStart{0}; // one per cell, plus the end of the last cell
+    std::vector<quint32> m_rowFirst{0};  // first cell of each row, plus one past the last
+    std::vector<qint32> m_colors;        // empty until the first format change
+    std::vector<std::uint8_t> m_bold;    // likewise
     int m_maxCells = 0;
 
     QFont m_font;

@@ -1,5 +1,7 @@
 #include "ScheduleLoader.h"
 
+#include <algorithm>
+
 #include <QStringView>
 
 #include "platform/LineReader.h"
@@ -10,29 +12,37 @@ namespace schedule {
 namespace {
 
 // Calls `field` for each ";"-separated field of a non-empty line, first to last.
-template <typename Fn>
-void forEachField(QStringView line, Fn&& field)
+template <typename Fn> void forEachField(QStringView line, Fn&& field)
 {
-    qsizetype start = 0;
-    for (;;) {
-        const qsizetype sep = line.indexOf(u';', start);
-        if (sep < 0) {
-            field(line.mid(start));
-            return;
+    // A plain scan: fields are short, and a library search per field costs more than the
+    // few characters it would skip.
+    const QChar* const begin = line.data();
+    const QChar* const end = begin + line.size();
+    const QChar* start = begin;
+    for (const QChar* c = begin; c != end; ++c) {
+        if (*c == u';') {
+            field(QStringView(start, c));
+            start = c + 1;
         }
-        field(line.mid(start, sep - start));
-        start = sep + 1;
     }
+    field(QStringView(start, end));
 }
 
-qsizetype fieldCount(QStringView line)
+// Whether the line has more fields than a row can hold. A line of n characters has at most
+// n + 1 fields, so only very long lines need counting.
+bool tooManyFieldsIn(QStringView line)
 {
-    return line.isEmpty() ? 0 : line.count(u';') + 1;
+    return line.size() >= MaxFields && line.count(u';') + 1 > MaxFields;
 }
+
+// The most characters reserved in advance; a larger file grows the table as it goes.
+constexpr qint64 ReserveLimit = 16 << 20;
 
 QString tooManyFields(qint64 lineNumber)
 {
-    return QStringLiteral("Zu viele Felder in Zeile %1 (höchstens %2)").arg(lineNumber).arg(MaxFields);
+    return QStringLiteral("Zu viele Felder in Zeile %1 (höchstens %2)")
+        .arg(lineNumber)
+        .arg(MaxFields);
 }
 
 // Keeps the table's notifications to one reset however the load ends.
@@ -58,6 +68,8 @@ std::optional<QString> loadSchedule(const QString& path, ListViewModel& table)
         return QStringLiteral("Datei zu groß (2 GiB oder mehr): %1").arg(path);
 
     LoadScope scope(table);
+    // Each byte of the file becomes at most one character of cell text.
+    table.reserve(qsizetype(std::min<qint64>(reader.fileSize(), ReserveLimit)));
     QString line;
 
     // The header line is read without asking for the end first: an empty file fails here.
@@ -66,7 +78,7 @@ std::optional<QString> loadSchedule(const QString& path, ListViewModel& table)
             return QStringLiteral("Die Datei ist leer: %1").arg(path);
         return error;
     }
-    if (fieldCount(line) > MaxFields)
+    if (tooManyFieldsIn(line))
         return tooManyFields(1);
     if (!line.isEmpty())
         forEachField(line, [&](QStringView field) { table.addColumnHeader(field); });
@@ -83,7 +95,7 @@ std::optional<QString> loadSchedule(const QString& path, ListViewModel& table)
             return QStringLiteral("Zu viele Zeilen: mehr als %1 Datenzeilen (Zeile %2)")
                 .arg(MaxRows)
                 .arg(lineNumber);
-        if (fieldCount(line) > MaxFields)
+        if (tooManyFieldsIn(line))
             return tooManyFields(lineNumber);
 
         const int item = rows + 1;
@@ -98,7 +110,8 @@ std::optional<QString> loadSchedule(const QString& path, ListViewModel& table)
             }
         });
         if (refused)
-            return QStringLiteral("Die Tabelle hat eine Zeile abgelehnt (Zeile %1)").arg(lineNumber);
+            return QStringLiteral("Die Tabelle hat eine Zeile abgelehnt (Zeile %1)")
+                .arg(lineNumber);
         ++rows;
     }
     return std::nullopt;
