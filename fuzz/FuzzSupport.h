@@ -53,4 +53,10 @@ void ensureApplication();
 // Reads a little-endian number of `bytes` bytes from the front of the input and drops it.
 std::uint32_t takeNumber(const std::uint8_t*& data, std::size_t& size, int bytes);
 
+// The targets, one per *_fuzzer.cpp; tests/fuzz_replay_test.cpp runs them on the seed corpora.
+int scheduleLoader(const std::uint8_t* data, std::size_t size);
+int notesReader(const std::uint8_t* data, std::size_t size);
+int notesSearch(const std::uint8_t* data, std::size_t size);
+int scheduleSearch(const std::uint8_t* data, std::size_t size);
+
 } // namespace fuzz
