@@ -1,7 +1,6 @@
 #include "ListViewModel.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include <QColor>
 
@@ -12,6 +11,8 @@ const QList<int> FormatRoles = {Qt::ForegroundRole, Qt::FontRole, ListViewModel:
 
 ListViewModel::ListViewModel(QObject* parent) : QAbstractTableModel(parent)
 {
+    m_cellStart.push_back(0);
+    m_rowFirst.push_back(0);
     m_boldFont = m_font;
     m_boldFont.setBold(true);
 }
@@ -95,6 +96,7 @@ void ListViewModel::endLoad()
         return;
     // What was reserved for the load and not used is given back.
     m_text.squeeze();
+    m_cellStart.squeeze();
     endResetModel();
 }
 
@@ -105,11 +107,12 @@ void ListViewModel::beginUpdate()
 
 void ListViewModel::endUpdate()
 {
-    if (--m_updateDepth > 0 || m_dirtyTop < 0)
+    if (--m_updateDepth > 0 || m_dirtyTop > m_dirtyBottom)
         return;
     const QModelIndex topLeft = index(m_dirtyTop, m_dirtyLeft);
     const QModelIndex bottomRight = index(m_dirtyBottom, m_dirtyRight);
-    m_dirtyTop = m_dirtyBottom = m_dirtyLeft = m_dirtyRight = -1;
+    m_dirtyTop = m_dirtyLeft = std::numeric_limits<int>::max();
+    m_dirtyBottom = m_dirtyRight = -1;
     emit dataChanged(topLeft, bottomRight, FormatRoles);
 }
 
@@ -133,18 +136,15 @@ QString ListViewModel::columnHeaderText(int header) const
     return m_headers.at(header - 1);
 }
 
-void ListViewModel::reserve(qsizetype characters)
+void ListViewModel::reserve(qsizetype characters, qsizetype cells)
 {
-    m_text.reserve(characters);
+    m_text.reserve(size_t(std::max<qsizetype>(characters, 0)));
+    m_cellStart.reserve(size_t(std::max<qsizetype>(cells, 0)) + 1);
 }
 
 void ListViewModel::appendCell(QStringView text)
 {
-    // Within the reserved room a resize and a copy cost less than QString::append's checks.
-    const qsizetype start = m_text.size();
-    m_text.resize(start + text.size());
-    if (!text.isEmpty())
-        std::memcpy(m_text.data() + start, text.data(), size_t(text.size()) * sizeof(QChar));
+    m_text.append(text.utf16(), size_t(text.size()));
     m_cellStart.push_back(quint32(m_text.size()));
     if (!m_colors.empty()) {
         m_colors.push_back(WindowTextColor);
@@ -190,37 +190,6 @@ bool ListViewModel::addSubItem(int item, QStringView text)
     return true;
 }
 
-QStringView ListViewModel::cellText(int item, int column) const
-{
-    const quint32 cell = cellIndex(item, column);
-    const quint32 begin = m_cellStart[cell];
-    return QStringView(m_text).mid(begin, m_cellStart[cell + 1] - begin);
-}
-
-qint32 ListViewModel::foreColor(int item, int column) const
-{
-    return m_colors.empty() ? WindowTextColor : m_colors[cellIndex(item, column)];
-}
-
-bool ListViewModel::isBold(int item, int column) const
-{
-    return !m_bold.empty() && m_bold[cellIndex(item, column)] != 0;
-}
-
-void ListViewModel::setForeColor(int item, int column, qint32 color)
-{
-    ensureFormats();
-    m_colors[cellIndex(item, column)] = color;
-    cellChanged(item - 1, column);
-}
-
-void ListViewModel::setBold(int item, int column, bool bold)
-{
-    ensureFormats();
-    m_bold[cellIndex(item, column)] = bold ? 1 : 0;
-    cellChanged(item - 1, column);
-}
-
 QColor ListViewModel::toQColor(qint32 color)
 {
     const quint32 value = quint32(color);
@@ -238,22 +207,10 @@ void ListViewModel::ensureFormats()
     m_bold.assign(cells, 0);
 }
 
-void ListViewModel::cellChanged(int row, int column)
+void ListViewModel::announceChange(int row, int column)
 {
     if (m_loadDepth > 0)
         return;
-    if (m_updateDepth == 0) {
-        const QModelIndex cell = index(row, column);
-        emit dataChanged(cell, cell, FormatRoles);
-        return;
-    }
-    if (m_dirtyTop < 0) {
-        m_dirtyTop = m_dirtyBottom = row;
-        m_dirtyLeft = m_dirtyRight = column;
-        return;
-    }
-    m_dirtyTop = std::min(m_dirtyTop, row);
-    m_dirtyBottom = std::max(m_dirtyBottom, row);
-    m_dirtyLeft = std::min(m_dirtyLeft, column);
-    m_dirtyRight = std::max(m_dirtyRight, column);
+    const QModelIndex cell = index(row, column);
+    emit dataChanged(cell, cell, FormatRoles);
 }

@@ -1,19 +1,23 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include <QAbstractTableModel>
 #include <QFont>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-#include <cstdint>
-#include <vector>
+
+#include "platform/BulkArray.h"
 
 // The rows of the report-view table. Row i (0-based here, 1-based in the list view's
 // operations) has a text, shown in column 0, and sub-items 1..n shown in columns 1..n,
 // also beyond the last column header. Every cell has a fore colour, a Windows colour
 // number 0x00BBGGRR that reads back exactly as written, and a bold flag.
 //
-// Storage is compact: all cell texts are concatenated in one string, with one offset per
+// Storage is compact: all cell texts are concatenated in one array, with one offset per
 // cell; formats are allocated only once a cell has been formatted.
 class ListViewModel : public QAbstractTableModel {
     Q_OBJECT
@@ -45,10 +49,10 @@ public:
     // Loading: brackets many additions into one model reset.
     void beginLoad();
     void endLoad();
-    // Makes room for `characters` characters of cell text, so that adding the cells of a
-    // file of known size does not grow the storage again and again. Room left unused is
-    // given back at the end of the load.
-    void reserve(qsizetype characters);
+    // Makes room for `characters` characters of cell text in `cells` cells, so that adding
+    // the cells of a file of known size does not grow the storage again and again. Room left
+    // unused is given back at the end of the load.
+    void reserve(qsizetype characters, qsizetype cells);
     // Formatting: brackets many colour and bold changes into one dataChanged.
     void beginUpdate();
     void endUpdate();
@@ -68,11 +72,36 @@ public:
 
     // Cells: column 0 is the item's text, column k its sub-item k. The caller keeps
     // item within 1..itemCount() and column within 0..subItemCount(item).
-    QStringView cellText(int item, int column) const;
-    qint32 foreColor(int item, int column) const;
-    bool isBold(int item, int column) const;
-    void setForeColor(int item, int column, qint32 color);
-    void setBold(int item, int column, bool bold);
+    QStringView cellText(int item, int column) const
+    {
+        const quint32 cell = cellIndex(item, column);
+        const quint32 begin = m_cellStart[cell];
+        return QStringView(m_text.data() + begin, qsizetype(m_cellStart[cell + 1] - begin));
+    }
+    qint32 foreColor(int item, int column) const
+    {
+        return m_colors.empty() ? WindowTextColor : m_colors[cellIndex(item, column)];
+    }
+    bool isBold(int item, int column) const
+    {
+        return !m_bold.empty() && m_bold[cellIndex(item, column)] != 0;
+    }
+    // A search sets the formats of tens of thousands of cells in one batch: these stay inline
+    // and, inside beginUpdate/endUpdate, only widen the range that endUpdate reports.
+    void setForeColor(int item, int column, qint32 color)
+    {
+        if (m_colors.empty())
+            ensureFormats();
+        m_colors[cellIndex(item, column)] = color;
+        cellChanged(item - 1, column);
+    }
+    void setBold(int item, int column, bool bold)
+    {
+        if (m_colors.empty())
+            ensureFormats();
+        m_bold[cellIndex(item, column)] = bold ? 1 : 0;
+        cellChanged(item - 1, column);
+    }
 
     // Converts a Windows colour number to a QColor; system colours (high bit set) map to
     // the palette's window-text colour, which is what the table uses for them.
@@ -83,14 +112,25 @@ private:
     quint32 cellIndex(int item, int column) const { return m_rowFirst[item - 1] + quint32(column); }
     void appendCell(QStringView text);
     void ensureFormats();
-    void cellChanged(int row, int column);
+    void cellChanged(int row, int column)
+    {
+        if (m_updateDepth > 0 && m_loadDepth == 0) {
+            m_dirtyTop = std::min(m_dirtyTop, row);
+            m_dirtyBottom = std::max(m_dirtyBottom, row);
+            m_dirtyLeft = std::min(m_dirtyLeft, column);
+            m_dirtyRight = std::max(m_dirtyRight, column);
+            return;
+        }
+        announceChange(row, column);
+    }
+    void announceChange(int row, int column);
 
     QStringList m_headers;
-    QString m_text;
-    std::vector<quint32> m_cellStart{0}; // one per cell, plus the end of the last cell
-    std::vector<quint32> m_rowFirst{0};  // first cell of each row, plus one past the last
-    std::vector<qint32> m_colors;        // empty until the first format change
-    std::vector<std::uint8_t> m_bold;    // likewise
+    BulkArray<char16_t> m_text;     // all cell texts, one after the other
+    BulkArray<quint32> m_cellStart; // one per cell, plus the end of the last cell
+    BulkArray<quint32> m_rowFirst;  // first cell of each row, plus one past the last
+    BulkArray<qint32> m_colors;     // empty until the first format change
+    BulkArray<std::uint8_t> m_bold; // likewise
     int m_maxCells = 0;
 
     QFont m_font;
@@ -98,8 +138,9 @@ private:
 
     int m_loadDepth = 0;
     int m_updateDepth = 0;
-    int m_dirtyTop = -1;
+    // The cells changed in the current update; empty while top > bottom.
+    int m_dirtyTop = std::numeric_limits<int>::max();
     int m_dirtyBottom = -1;
-    int m_dirtyLeft = -1;
+    int m_dirtyLeft = std::numeric_limits<int>::max();
     int m_dirtyRight = -1;
 };

@@ -68,8 +68,11 @@ std::optional<QString> loadSchedule(const QString& path, ListViewModel& table)
         return QStringLiteral("Datei zu groß (2 GiB oder mehr): %1").arg(path);
 
     LoadScope scope(table);
-    // Each byte of the file becomes at most one character of cell text.
-    table.reserve(qsizetype(std::min<qint64>(reader.fileSize(), ReserveLimit)));
+    // Each byte of the file becomes at most one character of cell text, and every cell but
+    // the last ends at a separator or a line break: room reserved and not touched costs no
+    // memory, and what is left over is given back at the end.
+    const qsizetype bound = qsizetype(std::min<qint64>(reader.fileSize(), ReserveLimit));
+    table.reserve(bound, bound + 1);
     QString line;
 
     // The header line is read without asking for the end first: an empty file fails here.
