@@ -128,8 +128,12 @@ void NotesBench::click()
 
     bench::reportFigure(QStringLiteral("notes click, %1").arg(QTest::currentDataTag()),
                         paired.action);
-    bench::reportRatio(QStringLiteral("notes click, %1").arg(QTest::currentDataTag()), paired,
-                       QStringLiteral("load 5 MiB notes into a pane"), bench::NoBudget);
+    // The budget: a click costs at most a quarter of loading the same notes into a pane.
+    const QString what = QStringLiteral("notes click, %1").arg(QTest::currentDataTag());
+    const bool withinLoad =
+        bench::reportRatio(what, paired, QStringLiteral("load 5 MiB notes into a pane"), 0.25);
+    const bool instant = bench::reportBlocking(what, paired.action);
+    QVERIFY(withinLoad && instant);
 }
 
 QTEST_MAIN(NotesBench)

@@ -81,6 +81,8 @@ private:
     RecordingMessageSink m_messages;
     std::unique_ptr<Form1> m_form;
     std::unique_ptr<PlainCells> m_cells;
+    // The floor of the budgets: the three searched cells of every row, compared by contains.
+    std::unique_ptr<bench::SearchedCells> m_searched;
     ListView* m_table = nullptr;
     QLineEdit* m_box = nullptr;
     QPushButton* m_search = nullptr;
@@ -98,6 +100,8 @@ void ScheduleBench::initTestCase()
     QVERIFY(m_table && m_box && m_search);
     QCOMPARE(m_table->items().itemCount(), largefiles::MaxRows);
     m_cells = std::make_unique<PlainCells>(m_table->items());
+    m_searched = std::make_unique<bench::SearchedCells>(m_files.maxSchedule());
+    QCOMPARE(m_searched->rowCount(), largefiles::MaxRows);
 
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
@@ -159,6 +163,17 @@ void ScheduleBench::search()
     bench::reportFigure(what, paired.action);
     bench::reportRatio(what, paired, QStringLiteral("three-cell compare in a plain loop"),
                        bench::NoBudget);
+
+    // The budget: at most three times comparing the three searched cells of every row with
+    // the term (case-insensitive contains, no model, no view), measured in turn.
+    const QString compared = term.endsWith(u'+') ? term.chopped(1) : term;
+    const bench::Paired budget = bench::timePaired(
+        bench::runs(), {{}, [&] { g_sink = m_searched->countRowsContaining(compared); }},
+        {prepare, [&] { click(m_search); }});
+    const bool withinFloor =
+        bench::reportRatio(what, budget, QStringLiteral("three-cell contains compare"), 3.0);
+    const bool instant = bench::reportBlocking(what, budget.action);
+    QVERIFY(withinFloor && instant);
 }
 
 void ScheduleBench::jump_data()
@@ -187,18 +202,27 @@ void ScheduleBench::jump()
                                                                : QStringLiteral("Comruecksuche"));
     QVERIFY(button);
 
-    const bench::Timing timing = bench::time(bench::runs(), {[&] {
-                                                                 m_table->setSelectedItem(start);
-                                                                 bench::settle(m_form.get());
-                                                                 m_messages.messages.clear();
-                                                             },
-                                                             [&] { click(button); }});
+    // Measured in turn with the floor of its budget: comparing the three searched cells of
+    // every row with a term, as a search would (case-insensitive contains, no model).
+    const bench::Paired paired = bench::timePaired(
+        bench::runs(),
+        {{}, [&] { g_sink = m_searched->countRowsContaining(largefiles::EveryRowTerm); }},
+        {[&] {
+             m_table->setSelectedItem(start);
+             bench::settle(m_form.get());
+             m_messages.messages.clear();
+         },
+         [&] { click(button); }});
+    const bench::Timing& timing = paired.action;
 
     QCOMPARE(m_table->selectedItem(), to);
     QVERIFY(m_messages.messages.empty());
     const QString what = QStringLiteral("jump %1").arg(QTest::currentDataTag());
     bench::reportFigure(what, timing);
-    bench::reportBlocking(what, timing);
+    const bool withinFloor =
+        bench::reportRatio(what, paired, QStringLiteral("three-cell contains compare"), 3.0);
+    const bool instant = bench::reportBlocking(what, timing);
+    QVERIFY(withinFloor && instant);
 }
 
 QTEST_MAIN(ScheduleBench)
