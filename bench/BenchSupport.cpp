@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QWidget>
 
 #include "platform/Win1252.h"
@@ -303,6 +306,106 @@ void PaintCounter::reset()
 }
 
 // ---------------------------------------------------------------------------------------------
+// The real executable
+
+void installProgram(const QString& executable, const QString& folder)
+{
+    const QString target = folder + u'/' + QFileInfo(executable).fileName();
+    QFile::remove(target);
+    if (!QFile::copy(executable, target))
+        qFatal("cannot copy %s to %s", qPrintable(executable), qPrintable(target));
+    QFile::setPermissions(target, QFile::permissions(executable));
+}
+
+namespace {
+
+qint64 residentBytesOf(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
+} // namespace
+
+ProgramRun runProgram(const QString& folder, const QString& inspectorFolder, bool quit)
+{
+    constexpr int TimeoutMs = 60000;
+    ProgramRun run;
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_PLUGIN_PATH"), inspectorFolder);
+    environment.insert(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("tolvarinspector"));
+    environment.insert(QStringLiteral("TOLVAR_INSPECT_QUIT"),
+                       quit ? QStringLiteral("1") : QString());
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.setWorkingDirectory(folder);
+
+    QElapsedTimer timer;
+    timer.start();
+    process.start(folder + QStringLiteral("/tolvar"), {});
+    if (!process.waitForStarted(TimeoutMs)) {
+        run.error = QStringLiteral("cannot start: %1").arg(process.errorString());
+        return run;
+    }
+    bool painted = false;
+    bool notes = false;
+    while (!notes && process.state() == QProcess::Running) {
+        if (!process.canReadLine() && !process.waitForReadyRead(TimeoutMs))
+            break;
+        while (process.canReadLine()) {
+            const QString line = QString::fromUtf8(process.readLine()).trimmed();
+            const QStringList words = line.split(u' ');
+            if (words[0] == u"PAINTED" && !painted) {
+                run.firstPaintMs = double(timer.nsecsElapsed()) / 1e6;
+                painted = true;
+            } else if (words[0] == u"TABLE" && words.size() == 3) {
+                run.tableRows = words[1].toInt();
+                run.tableColumns = words[2].toInt();
+            } else if (words[0] == u"NOTES" && words.size() == 2) {
+                run.notesCharacters = words[1].toLongLong();
+                notes = true;
+            } else if (words[0] == u"MESSAGE") {
+                run.messages.append(line.mid(8));
+            }
+        }
+    }
+    if (!notes) {
+        run.error = QStringLiteral("no NOTES line from the inspector");
+        process.kill();
+        process.waitForFinished(TimeoutMs);
+        return run;
+    }
+    if (quit) {
+        if (!process.waitForFinished(TimeoutMs) || process.exitCode() != 0) {
+            run.error = QStringLiteral("the program did not end cleanly");
+            return run;
+        }
+        run.processMs = double(timer.nsecsElapsed()) / 1e6;
+    } else {
+        run.residentBytes = residentBytesOf(process.processId());
+        process.kill();
+        process.waitForFinished(TimeoutMs);
+    }
+    run.ok = true;
+    return run;
+}
+
+double median(std::vector<double> values)
+{
+    return medianOf(std::move(values));
+}
+
+// ---------------------------------------------------------------------------------------------
 // Reporting
 
 void reportFigure(const QString& what, const Timing& timing)
@@ -353,15 +456,18 @@ bool reportMemory(const QString& what, qint64 bytes, const QString& referenceNam
                   qint64 referenceBytes, double budget)
 {
     const double ratio = referenceBytes > 0 ? double(bytes) / double(referenceBytes) : 0;
-    const bool holds = ratio <= budget;
+    const bool holds = budget == NoBudget || ratio <= budget;
     const auto mib = [](qint64 b) {
         return QString::number(double(b) / (1024.0 * 1024.0), 'f', 2) + QStringLiteral(" MiB");
     };
-    say(QStringLiteral("MEMORY  %1 | %2 | %3 | %4 | %5 | <= %6 | %7")
+    const QString limit =
+        budget == NoBudget
+            ? QStringLiteral("- | info")
+            : QStringLiteral("<= %1 | %2").arg(budget, 0, 'f', 2).arg(verdict(holds));
+    say(QStringLiteral("MEMORY  %1 | %2 | %3 | %4 | %5 | %6")
             .arg(what, mib(bytes), referenceName, mib(referenceBytes))
             .arg(ratio, 0, 'f', 2)
-            .arg(budget, 0, 'f', 2)
-            .arg(verdict(holds)));
+            .arg(limit));
     return holds;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <QTemporaryDir>
 #include <QtGlobal>
@@ -122,6 +123,36 @@ private:
     class Filter;
     Filter* m_filter;
 };
+
+// ---------------------------------------------------------------------------------------------
+// The real executable
+//
+// Watched from the outside through the inspector style plugin of the tests, which prints a line
+// when the main window is first painted (PAINTED), then the table's size (TABLE) and the notes'
+// length (NOTES), and every message box (MESSAGE), which it closes.
+
+struct ProgramRun {
+    bool ok = false;
+    QString error;            // why the run failed, when it did
+    double firstPaintMs = 0;  // from starting the process to its PAINTED line
+    double processMs = 0;     // from starting the process to its exit (when it was let quit)
+    qint64 residentBytes = 0; // resident set once painted (when asked for)
+    int tableRows = -1;
+    int tableColumns = -1;
+    qint64 notesCharacters = -1;
+    QStringList messages;
+};
+
+// Copies the executable into `folder`, which then is its program folder.
+void installProgram(const QString& executable, const QString& folder);
+
+// Starts the executable in `folder` with the inspector plugin in `inspectorFolder`. With `quit`
+// the window closes itself once painted and the process is timed to its exit; otherwise the
+// process is measured once painted (resident set) and then killed.
+ProgramRun runProgram(const QString& folder, const QString& inspectorFolder, bool quit);
+
+// The median of any list of figures.
+double median(std::vector<double> values);
 
 // ---------------------------------------------------------------------------------------------
 // Reporting

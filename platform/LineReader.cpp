@@ -5,8 +5,10 @@
 #include "platform/FileOpen.h"
 
 namespace {
-constexpr qsizetype ChunkSize = 1 << 20;
-}
+// Small enough that the one buffer stays in memory the program has touched already: a fresh
+// megabyte costs hundreds of first-touch page faults, and the reads themselves are cheap.
+constexpr qsizetype ChunkSize = 1 << 16;
+} // namespace
 
 LineReader::~LineReader()
 {
