@@ -66,11 +66,13 @@ void LoadBench::loadMaxSchedule()
 
 void LoadBench::loadScaling()
 {
-    // Loading must cost the same per row at every size: a cost per row that grows with the
-    // row count would show something quadratic in the loader or the model.
-    double firstPerRow = 0;
-    double lastPerRow = 0;
-    std::printf("SCALING rows | load | floor | ratio | load per row\n");
+    // Loading must grow with the file as reading the file does: a loader or a model with a
+    // cost per row that grows with the row count would pull away from its floor as the table
+    // grows. (The cost per row of both grows somewhat once the file no longer fits the
+    // processor's caches; that is why the check compares ratios, not times per row.)
+    double firstRatio = 0;
+    double lastRatio = 0;
+    std::printf("SCALING rows | load | floor | ratio | load per row | floor per row\n");
     for (const int rows : {1000, 2000, 4000, 8000, 16000, largefiles::MaxRows}) {
         const QString path = m_files.scheduleWithRows(rows);
         std::unique_ptr<ListViewModel> model;
@@ -79,19 +81,17 @@ void LoadBench::loadScaling()
                               {[&] { model = std::make_unique<ListViewModel>(); },
                                [&] { schedule::loadSchedule(path, *model); }});
         QCOMPARE(model->itemCount(), rows);
-        const double perRow = paired.action.median() * 1e6 / rows;
-        std::printf("SCALING %d | %.2f ms | %.2f ms | %.2f | %.0f ns\n", rows,
-                    paired.action.median(), paired.floor.median(), paired.ratio, perRow);
+        std::printf("SCALING %d | %.2f ms | %.2f ms | %.2f | %.0f ns | %.0f ns\n", rows,
+                    paired.action.median(), paired.floor.median(), paired.ratio,
+                    paired.action.median() * 1e6 / rows, paired.floor.median() * 1e6 / rows);
         if (rows == 1000)
-            firstPerRow = perRow;
-        lastPerRow = perRow;
+            firstRatio = paired.ratio;
+        lastRatio = paired.ratio;
     }
-    // Fixed costs (opening the file, the first buffer) weigh most at 1000 rows, so a linear
-    // loader costs at most as much per row at 32767 rows; allow for the machine's noise.
-    const auto ns = [](double value) { return QStringLiteral("%1 ns").arg(value, 0, 'f', 0); };
-    const bool holds = bench::reportRatio(QStringLiteral("load per row at 32767 rows"),
-                                          ns(lastPerRow), QStringLiteral("per row at 1000 rows"),
-                                          ns(firstPerRow), lastPerRow / firstPerRow, 1.5);
+    const auto ratio = [](double value) { return QString::number(value, 'f', 2); };
+    const bool holds = bench::reportRatio(
+        QStringLiteral("load/floor at 32767 rows"), ratio(lastRatio),
+        QStringLiteral("load/floor at 1000 rows"), ratio(firstRatio), lastRatio / firstRatio, 1.5);
     QVERIFY(holds);
 }
 
