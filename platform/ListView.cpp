@@ -2,11 +2,71 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QStyleOptionHeader>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 
 #include "platform/Twips.h"
 
+namespace {
+
+// No cell or header is ever wider than this many characters can fill on a screen. Longer
+// texts are cut to it for drawing only (they are elided at the cell's edge all the same):
+// laying out a field of many megabytes at every repaint would freeze the window.
+constexpr qsizetype MaxDrawnCharacters = 4096;
+
+void cutForDrawing(QString& text)
+{
+    if (text.size() > MaxDrawnCharacters)
+        text.truncate(MaxDrawnCharacters);
+}
+
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        cutForDrawing(option->text);
+    }
+};
+
+class HeaderView : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override
+    {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        cutForDrawing(option->text);
+    }
+
+    // The header's height is measured from its sections' texts: a long one is measured as
+    // far as it can be drawn.
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        QString text =
+            model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
+        if (text.size() <= MaxDrawnCharacters)
+            return QHeaderView::sectionSizeFromContents(logicalIndex);
+        cutForDrawing(text);
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.section = logicalIndex;
+        option.text = text;
+        return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+    }
+};
+
+} // namespace
+
 ListView::ListView(QWidget* parent) : QTableView(parent)
 {
+    setHorizontalHeader(new HeaderView(Qt::Horizontal, this));
+    setItemDelegate(new CellDelegate(this));
     setModel(&m_model);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -93,8 +153,9 @@ void ListView::setSelectedItem(int item)
         return;
     }
     const QModelIndex index = m_model.index(item - 1, 0);
-    const auto flags = QItemSelectionModel::ClearAndSelect |
-                       (m_fullRowSelect ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate);
+    const auto flags =
+        QItemSelectionModel::ClearAndSelect |
+        (m_fullRowSelect ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate);
     selectionModel()->setCurrentIndex(index, flags);
 }
 

@@ -7,12 +7,15 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QHeaderView>
+#include <QStyleOptionViewItem>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTest>
 
 #include "RealProgram.h"
 #include "TestSupport.h"
+#include "platform/ListView.h"
 
 using Setup = std::function<bool(const ProgramFolder&)>;
 Q_DECLARE_METATYPE(Setup)
@@ -99,6 +102,7 @@ private slots:
     void catalogue_data();
     void catalogue();
     void unreadableFiles();
+    void longTextsAreDrawnAsFarAsTheyShow();
 
 private:
     // Searches, clicks and notes searches run in this order once the window has painted.
@@ -221,6 +225,13 @@ void BadInputsTest::catalogue_data()
             },
             {painted, "TABLE 2 6", "NOTES 14", "SEARCH Welle 1", "SEARCH Funk 2"},
             {"Welle", "Funk"});
+    addCase("a header field of 50 MB",
+            [](const ProgramFolder& folder) {
+                return writeRepeated(folder.filePath("tolvar.csv"), "kHz;", "x", 50 << 20,
+                                     ";Tage;Land;Station;Sprache\r\n6000;a;b;c;Welle;d\r\n") &&
+                       write(folder, "read.txt", GoodNotes);
+            },
+            {painted, "TABLE 1 6", "NOTES 14", "SEARCH Welle 1"}, {"Welle"});
     addCase("40,000 fields in a data line",
             [](const ProgramFolder& folder) {
                 return writeRepeated(folder.filePath("tolvar.csv"),
@@ -375,5 +386,35 @@ void BadInputsTest::unreadableFiles()
                       folder));
 }
 
-QTEST_GUILESS_MAIN(BadInputsTest)
+void BadInputsTest::longTextsAreDrawnAsFarAsTheyShow()
+{
+    // A field of a million characters is measured (and drawn) like one of ten thousand: far
+    // wider than any screen either way, but without laying out the whole text at each repaint.
+    ListView view;
+    ListViewModel& table = view.items();
+    table.beginLoad();
+    table.addColumnHeader(QString(1000000, u'x'));
+    table.addColumnHeader(QString(10000, u'x'));
+    table.addColumnHeader(QStringLiteral("kHz"));
+    table.addItem(QString(1000000, u'x'));
+    table.addSubItem(1, QString(10000, u'x'));
+    table.addSubItem(1, QStringLiteral("6000"));
+    table.endLoad();
+
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    const auto cellWidth = [&](int column) {
+        return view.itemDelegate()->sizeHint(option, table.index(0, column)).width();
+    };
+    QVERIFY(cellWidth(1) > 10 * cellWidth(2));
+    QCOMPARE(cellWidth(0), cellWidth(1));
+    QHeaderView* header = view.horizontalHeader();
+    QVERIFY(header->sectionSizeHint(1) > 10 * header->sectionSizeHint(2));
+    QCOMPARE(header->sectionSizeHint(0), header->sectionSizeHint(1));
+    // The text itself stays whole.
+    QCOMPARE(table.index(0, 0).data().toString().size(), 1000000);
+    QCOMPARE(table.headerData(0, Qt::Horizontal).toString().size(), 1000000);
+}
+
+QTEST_MAIN(BadInputsTest)
 #include "bad_inputs_test.moc"
