@@ -4,7 +4,12 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__linux__)
+// Sanitizer builds take every block from malloc, where AddressSanitizer watches it.
+#if defined(__linux__) && !defined(TOLVAR_SANITIZE)
+#define TOLVAR_BULK_MAPPING 1
+#endif
+
+#if TOLVAR_BULK_MAPPING
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
@@ -13,7 +18,7 @@ namespace bulk {
 
 namespace {
 
-#if defined(__linux__)
+#if TOLVAR_BULK_MAPPING
 // Blocks from this size on are mapped on their own.
 constexpr std::size_t MappedFrom = std::size_t(1) << 20;
 // The large page size of x86-64 and of most 64-bit ARM systems.
@@ -35,7 +40,7 @@ std::size_t smallPage()
 
 Block allocate(std::size_t bytes)
 {
-#if defined(__linux__)
+#if TOLVAR_BULK_MAPPING
     if (bytes >= MappedFrom) {
         const std::size_t size = roundUp(bytes, LargePage);
         // Map one large page more than needed and cut the ends off, so that the block starts
@@ -65,7 +70,7 @@ Block allocate(std::size_t bytes)
 
 void release(Block& block)
 {
-#if defined(__linux__)
+#if TOLVAR_BULK_MAPPING
     if (block.mapped) {
         munmap(block.data, block.bytes);
         block = {};
@@ -78,7 +83,7 @@ void release(Block& block)
 
 void trim(Block& block, std::size_t bytes)
 {
-#if defined(__linux__)
+#if TOLVAR_BULK_MAPPING
     if (block.mapped) {
         const std::size_t keep = std::max(roundUp(bytes, smallPage()), smallPage());
         if (keep < block.bytes) {
