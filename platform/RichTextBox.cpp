@@ -75,6 +75,10 @@ RichTextBox::RichTextBox(QWidget* parent) : QPlainTextEdit(parent)
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setUndoRedoEnabled(false);
+    // Lines wrap at word boundaries only; a word wider than the pane runs on and scrolls.
+    // Breaking such a word "anywhere" as a fallback costs time that grows with the square of
+    // its length: a notes file that is one long word of a few megabytes froze the window.
+    setWordWrapMode(QTextOption::WordWrap);
     cacheText();
 }
 

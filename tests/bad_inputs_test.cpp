@@ -315,6 +315,15 @@ void BadInputsTest::catalogue_data()
             {painted, "TABLE 1 6", "NOTES 52000000", "NOTESSEARCH ENDE 51999935 4", NoMatch,
              "NOTESSEARCH ENDE 0 0"},
             {}, {}, {"ENDE", "ENDE"});
+    // One word of 4 MB: the pane wraps at word boundaries only, so the word runs on in one
+    // line instead of being broken up at great cost.
+    addCase("notes of one word of 4 MB",
+            [](const ProgramFolder& folder) {
+                return writeRepeated(folder.filePath("read.txt"), "DRM:", "x", 4 << 20, "ENDE") &&
+                       write(folder, "tolvar.csv", GoodSchedule);
+            },
+            {painted, "TABLE 1 6", "NOTES 4194312", "NOTESSEARCH ende 4194308 4"}, {}, {},
+            {"ende"});
     addCase("notes larger than 2 GiB",
             [](const ProgramFolder& folder) {
                 return writeSparse(folder.filePath("read.txt"), (qint64(1) << 31) + 10) &&
