@@ -371,7 +371,7 @@ void Form1::cmdSearch_Click()
 {
     const schedule::SearchResult result = schedule::searchSchedule(*ListView1, txtSearch->text());
     if (result.message)
-        m_environment.messages->show(result.message->icon, result.message->text);
+        m_environment.messages->show(*result.message);
 }
 
 void Form1::btnJumpToRedText_Click()
@@ -379,7 +379,7 @@ void Form1::btnJumpToRedText_Click()
     const schedule::JumpResult result =
         schedule::jumpToMarkedRow(*ListView1, schedule::JumpDirection::Down);
     if (result.message)
-        m_environment.messages->show(result.message->icon, result.message->text);
+        m_environment.messages->show(*result.message);
 }
 
 void Form1::Comruecksuche_Click()
@@ -387,7 +387,7 @@ void Form1::Comruecksuche_Click()
     const schedule::JumpResult result =
         schedule::jumpToMarkedRow(*ListView1, schedule::JumpDirection::Up);
     if (result.message)
-        m_environment.messages->show(result.message->icon, result.message->text);
+        m_environment.messages->show(*result.message);
 }
 
 void Form1::btnSearch_Click()
@@ -395,7 +395,7 @@ void Form1::btnSearch_Click()
     const notes::NotesSearchResult result =
         notes::searchNotes(txtSearch2->text(), *RichTextBox1, NotesSearchStart);
     if (result.message)
-        m_environment.messages->show(result.message->icon, result.message->text);
+        m_environment.messages->show(*result.message);
 }
 
 void Form1::txtSearch_DblClick()

@@ -11,12 +11,7 @@ class RichTextBox;
 
 namespace notes {
 
-// A message box that the notes search asks its window to show.
-struct UserMessage {
-    MessageIcon icon;
-    QString text;
-    bool operator==(const UserMessage& o) const { return icon == o.icon && text == o.text; }
-};
+using ::UserMessage;
 
 inline const QString NoSearchTermText = QStringLiteral("Bitte Suchbegriff eingeben");
 inline const QString NoMoreMatchesText = QStringLiteral("Keine weiteren Fundstellen gefunden.");

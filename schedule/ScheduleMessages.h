@@ -6,12 +6,7 @@
 
 namespace schedule {
 
-// A message box that a schedule procedure asks its window to show.
-struct UserMessage {
-    MessageIcon icon;
-    QString text;
-    bool operator==(const UserMessage& o) const { return icon == o.icon && text == o.text; }
-};
+using ::UserMessage;
 
 // The texts of the schedule search and the jumps between marked rows.
 inline const QString NoSearchTermText = QStringLiteral("Bitte geben Sie einen Suchbegriff ein.");
