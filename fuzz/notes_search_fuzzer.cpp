@@ -1,6 +1,7 @@
 // The notes search, click after click, on a random text with random terms, against a plain
 // model of what each click must do: where the next search starts (NotesSearchStart), which
 // occurrence is found, what is selected and marked, and which message is shown.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>

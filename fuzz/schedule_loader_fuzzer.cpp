@@ -1,6 +1,7 @@
 // The schedule loader on arbitrary files: the Windows-1252 line reader, the field splitter
 // and the table behind them. A reference reading of the same bytes says which headers and
 // rows the table must hold afterwards and which failure, if any, must be reported.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>

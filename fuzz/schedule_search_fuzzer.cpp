@@ -2,6 +2,7 @@
 // which rows each search must mark: a row matches when its text, its sub-item 4 or its
 // sub-item 5 (where the row has them) contains the term, or equals it for a term ending in
 // "+", comparing character by character with case folded.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
