@@ -191,13 +191,13 @@ void Form1::createControls()
     txtSearch2->setFont(text);
     placeTwips(txtSearch2, 720, 6720, 1815, 375);
 
-    btnSearch = control<QPushButton>(this, QStringLiteral("btnSearch"),
-                                     QStringLiteral("Textsuche"), QStringLiteral("Textsuche"));
+    btnSearch = control<QPushButton>(this, QStringLiteral("btnSearch"), QStringLiteral("Textsuche"),
+                                     QStringLiteral("Textsuche"));
     btnSearch->setFont(caption);
     placeTwips(btnSearch, 2640, 6720, 1935, 375);
 
-    RichTextBox1 = control<RichTextBox>(this, QStringLiteral("RichTextBox1"),
-                                        QStringLiteral("Hinweise"));
+    RichTextBox1 =
+        control<RichTextBox>(this, QStringLiteral("RichTextBox1"), QStringLiteral("Hinweise"));
     RichTextBox1->setFont(text);
     // The pane starts with its own name, in a slightly larger size than its font.
     RichTextBox1->setPlainTextContent(QStringLiteral("RichTextBox1"));
@@ -317,37 +317,14 @@ void Form1::Form_Resize()
 {
     // Widths only, from the window's outer width, frame included; each step reads it anew.
     // A width that would be negative cannot be set: that control keeps the width it has.
-    const auto setWidth = [](QWidget* control, float width) {
-        control->resize(twips::toPixels(width), control->height());
-    };
+    QWidget* const controls[layout::StretchCount] = {ListView1,    RichTextBox1, Shape1,
+                                                     Lblanweisung, Shape2,       Lblsuchtut};
     for (int step = 0; step < layout::StretchCount; ++step) {
-        const auto control = layout::Stretch(step);
         const float windowWidth = float(frameGeometry().width() * twips::PerPixel);
-        const std::optional<float> width = layout::stretchedWidth(control, windowWidth);
-        if (!width)
-            continue;
-        switch (control) {
-        case layout::Stretch::ListView1:
-            ListView1->setWidthTwips(*width);
-            break;
-        case layout::Stretch::RichTextBox1:
-            RichTextBox1->setWidthTwips(*width);
-            break;
-        case layout::Stretch::Shape1:
-            setWidth(Shape1, *width);
-            break;
-        case layout::Stretch::Lblanweisung:
-            setWidth(Lblanweisung, *width);
-            break;
-        case layout::Stretch::Shape2:
-            setWidth(Shape2, *width);
-            break;
-        case layout::Stretch::Lblsuchtut:
-            setWidth(Lblsuchtut, *width);
-            break;
-        case layout::Stretch::Count:
-            break;
-        }
+        const std::optional<float> width =
+            layout::stretchedWidth(layout::Stretch(step), windowWidth);
+        if (width)
+            controls[step]->resize(twips::toPixels(*width), controls[step]->height());
     }
 }
 
