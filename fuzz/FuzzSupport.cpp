@@ -62,13 +62,17 @@ QString referenceWindows1252(QByteArrayView bytes)
 
 QByteArray expandInput(const std::uint8_t* data, std::size_t size, qsizetype maxBytes)
 {
-    if (size < 3 || data[0] != 'R')
+    if (size < 4 || data[0] != 'R')
         return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
     const qsizetype count = qsizetype(data[1] | (data[2] << 8)) + 1;
-    const QByteArray body(reinterpret_cast<const char*>(data + 3), qsizetype(size - 3));
+    const qsizetype headSize = std::min<qsizetype>(data[3], qsizetype(size - 4));
+    const QByteArray head(reinterpret_cast<const char*>(data + 4), headSize);
+    const QByteArray body(reinterpret_cast<const char*>(data + 4 + headSize),
+                          qsizetype(size - 4) - headSize);
     if (body.isEmpty())
-        return {};
-    return body.repeated(std::min(count, std::max<qsizetype>(1, maxBytes / body.size())));
+        return head;
+    const qsizetype room = std::max<qsizetype>(1, (maxBytes - headSize) / body.size());
+    return head + body.repeated(std::min(count, room));
 }
 
 void ensureApplication()

@@ -43,8 +43,9 @@ private:
 QString referenceWindows1252(QByteArrayView bytes);
 
 // Lets a small input stand for a large file: when the first byte is 'R', the next two bytes
-// give a count (1..65536) and the rest is repeated that many times, up to `maxBytes`.
-// Otherwise the input is the file as it is.
+// give a count (1..65536) and the fourth the length of a head; the file is that head followed
+// by the rest of the input repeated count times, up to about `maxBytes`. Otherwise the input
+// is the file as it is.
 QByteArray expandInput(const std::uint8_t* data, std::size_t size, qsizetype maxBytes);
 
 // A QApplication on the offscreen platform, for targets that need widgets.

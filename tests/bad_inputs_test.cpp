@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QStyleOptionViewItem>
-#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTest>
 
