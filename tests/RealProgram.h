@@ -84,6 +84,8 @@ public:
         QString program = m_exe;
         QStringList arguments;
         if (options.asNobody) {
+            // The build folder may be closed to nobody: the plugin goes along in a copy.
+            env.insert(QStringLiteral("QT_PLUGIN_PATH"), inspectorCopy());
             // Another user's runtime folder is of no use to nobody.
             env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
             env.insert(QStringLiteral("HOME"), QStringLiteral("/nonexistent"));
@@ -111,7 +113,24 @@ public:
     }
 
 private:
+    // A copy of the inspector plugin in a folder that everyone may read.
+    QString inspectorCopy() const
+    {
+        const QString styles = QStringLiteral("/styles");
+        const QDir built(QStringLiteral(TOLVAR_INSPECTOR_PATH) + styles);
+        QDir().mkpath(m_plugins.path() + styles);
+        for (const QString& name : built.entryList(QDir::Files))
+            QFile::copy(built.filePath(name), m_plugins.path() + styles + u'/' + name);
+        const auto readable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                              QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                              QFile::ExeOther;
+        QFile::setPermissions(m_plugins.path(), readable);
+        QFile::setPermissions(m_plugins.path() + styles, readable);
+        return m_plugins.path();
+    }
+
     QTemporaryDir m_root;
+    QTemporaryDir m_plugins;
     QString m_path;
     QString m_exe;
     bool m_ok = false;
