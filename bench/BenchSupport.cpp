@@ -333,16 +333,16 @@ qint64 residentBytesOf(qint64 pid)
 
 } // namespace
 
-ProgramRun runProgram(const QString& folder, const QString& inspectorFolder, bool quit)
+ProgramRun runProgram(const QString& folder, const QString& probeFolder, bool quit)
 {
     constexpr int TimeoutMs = 60000;
     ProgramRun run;
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("QT_PLUGIN_PATH"), inspectorFolder);
-    environment.insert(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("tolvarinspector"));
-    environment.insert(QStringLiteral("TOLVAR_INSPECT_QUIT"),
+    environment.insert(QStringLiteral("QT_PLUGIN_PATH"), probeFolder);
+    environment.insert(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("tolvarprobe"));
+    environment.insert(QStringLiteral("TOLVAR_PROBE_QUIT"),
                        quit ? QStringLiteral("1") : QString());
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::SeparateChannels);
@@ -380,7 +380,7 @@ ProgramRun runProgram(const QString& folder, const QString& inspectorFolder, boo
         }
     }
     if (!notes) {
-        run.error = QStringLiteral("no NOTES line from the inspector");
+        run.error = QStringLiteral("no NOTES line from the probe");
         process.kill();
         process.waitForFinished(TimeoutMs);
         return run;

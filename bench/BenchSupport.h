@@ -127,7 +127,7 @@ private:
 // ---------------------------------------------------------------------------------------------
 // The real executable
 //
-// Watched from the outside through the inspector style plugin of the tests, which prints a line
+// Watched from the outside through the probe style plugin of the tests, which prints a line
 // when the main window is first painted (PAINTED), then the table's size (TABLE) and the notes'
 // length (NOTES), and every message box (MESSAGE), which it closes.
 
@@ -146,10 +146,10 @@ struct ProgramRun {
 // Copies the executable into `folder`, which then is its program folder.
 void installProgram(const QString& executable, const QString& folder);
 
-// Starts the executable in `folder` with the inspector plugin in `inspectorFolder`. With `quit`
+// Starts the executable in `folder` with the probe plugin in `probeFolder`. With `quit`
 // the window closes itself once painted and the process is timed to its exit; otherwise the
 // process is measured once painted (resident set) and then killed.
-ProgramRun runProgram(const QString& folder, const QString& inspectorFolder, bool quit);
+ProgramRun runProgram(const QString& folder, const QString& probeFolder, bool quit);
 
 // The median of any list of figures.
 double median(std::vector<double> values);

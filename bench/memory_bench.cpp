@@ -24,7 +24,7 @@ private:
 void MemoryBench::initTestCase()
 {
     QVERIFY2(QFileInfo::exists(QStringLiteral(TOLVAR_EXECUTABLE)), TOLVAR_EXECUTABLE);
-    QVERIFY2(QFileInfo::exists(QStringLiteral(TOLVAR_INSPECTOR_FOLDER)), TOLVAR_INSPECTOR_FOLDER);
+    QVERIFY2(QFileInfo::exists(QStringLiteral(TOLVAR_PROBE_FOLDER)), TOLVAR_PROBE_FOLDER);
     m_emptyFolder = m_files.programFolder(QStringLiteral("memory-empty"),
                                           m_files.headerOnlySchedule(), m_files.emptyNotes());
     m_scheduleFolder = m_files.programFolder(QStringLiteral("memory-schedule"),
@@ -37,15 +37,15 @@ void MemoryBench::initTestCase()
 
 void MemoryBench::residentSet()
 {
-    const QString inspector = QStringLiteral(TOLVAR_INSPECTOR_FOLDER);
+    const QString probe = QStringLiteral(TOLVAR_PROBE_FOLDER);
     std::vector<double> empty;
     std::vector<double> schedule;
     std::vector<double> both;
     const int count = bench::runs(7);
     for (int i = 0; i < count; ++i) {
-        const bench::ProgramRun e = bench::runProgram(m_emptyFolder, inspector, false);
-        const bench::ProgramRun s = bench::runProgram(m_scheduleFolder, inspector, false);
-        const bench::ProgramRun b = bench::runProgram(m_bothFolder, inspector, false);
+        const bench::ProgramRun e = bench::runProgram(m_emptyFolder, probe, false);
+        const bench::ProgramRun s = bench::runProgram(m_scheduleFolder, probe, false);
+        const bench::ProgramRun b = bench::runProgram(m_bothFolder, probe, false);
         for (const bench::ProgramRun* run : {&e, &s, &b}) {
             QVERIFY2(run->ok, qPrintable(run->error));
             QVERIFY(run->messages.isEmpty());

@@ -1,7 +1,7 @@
 // Startup of the real executable to its first painted window: with the largest schedule and
 // 300 KiB of notes, against the same executable with a header-only schedule and empty notes,
 // started in turn. Each start is a whole new process, timed from outside: from starting it to
-// the inspector plugin's line at the window's first paint, and to the end of the process.
+// the probe plugin's line at the window's first paint, and to the end of the process.
 #include <QtTest>
 
 #include "BenchSupport.h"
@@ -23,7 +23,7 @@ private:
 void StartupBench::initTestCase()
 {
     QVERIFY2(QFileInfo::exists(QStringLiteral(TOLVAR_EXECUTABLE)), TOLVAR_EXECUTABLE);
-    QVERIFY2(QFileInfo::exists(QStringLiteral(TOLVAR_INSPECTOR_FOLDER)), TOLVAR_INSPECTOR_FOLDER);
+    QVERIFY2(QFileInfo::exists(QStringLiteral(TOLVAR_PROBE_FOLDER)), TOLVAR_PROBE_FOLDER);
     m_maxFolder = m_files.programFolder(QStringLiteral("startup-max"), m_files.maxSchedule(),
                                         m_files.smallNotes());
     m_emptyFolder = m_files.programFolder(QStringLiteral("startup-empty"),
@@ -34,10 +34,10 @@ void StartupBench::initTestCase()
 
 void StartupBench::startupToFirstPaint()
 {
-    const QString inspector = QStringLiteral(TOLVAR_INSPECTOR_FOLDER);
+    const QString probe = QStringLiteral(TOLVAR_PROBE_FOLDER);
     // One start of each, not counted: the executable and the libraries come into the cache.
-    QVERIFY(bench::runProgram(m_maxFolder, inspector, true).ok);
-    QVERIFY(bench::runProgram(m_emptyFolder, inspector, true).ok);
+    QVERIFY(bench::runProgram(m_maxFolder, probe, true).ok);
+    QVERIFY(bench::runProgram(m_emptyFolder, probe, true).ok);
 
     bench::Paired paint;
     bench::Paired process;
@@ -45,8 +45,8 @@ void StartupBench::startupToFirstPaint()
     std::vector<double> processRatios;
     const int count = bench::runs(15);
     for (int i = 0; i < count; ++i) {
-        const bench::ProgramRun full = bench::runProgram(m_maxFolder, inspector, true);
-        const bench::ProgramRun empty = bench::runProgram(m_emptyFolder, inspector, true);
+        const bench::ProgramRun full = bench::runProgram(m_maxFolder, probe, true);
+        const bench::ProgramRun empty = bench::runProgram(m_emptyFolder, probe, true);
         QVERIFY2(full.ok, qPrintable(full.error));
         QVERIFY2(empty.ok, qPrintable(empty.error));
         // Both windows come up without a message, each with what its folder holds.

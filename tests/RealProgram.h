@@ -1,7 +1,7 @@
 #pragma once
 
 // Runs a copy of the built executable in a folder of its own and watches it through the
-// inspector style plugin (see tests/inspector/Inspector.cpp for the lines it prints).
+// probe style plugin (see tests/probe/Probe.cpp for the lines it prints).
 
 #include <QDir>
 #include <QFile>
@@ -17,15 +17,15 @@
 struct ProgramRun {
     bool finished = false;
     int exitCode = -1;
-    QStringList lines;   // what the inspector printed, one entry per line
+    QStringList lines;   // what the probe printed, one entry per line
     QString errorOutput; // standard error, for failure messages
 };
 
 struct RunOptions {
-    QStringList search;      // TOLVAR_INSPECT_SEARCH
-    QStringList click;       // TOLVAR_INSPECT_CLICK
-    QStringList notesSearch; // TOLVAR_INSPECT_NOTES_SEARCH
-    bool formats = false;    // TOLVAR_INSPECT_FORMATS
+    QStringList search;      // TOLVAR_PROBE_SEARCH
+    QStringList click;       // TOLVAR_PROBE_CLICK
+    QStringList notesSearch; // TOLVAR_PROBE_NOTES_SEARCH
+    bool formats = false;    // TOLVAR_PROBE_FORMATS
     bool asNobody = false;   // run as user nobody through setpriv (only when root)
     QString workingDirectory;
     int timeoutMs = 240000; // against hangs only; the sanitizer build is slow on big files
@@ -69,23 +69,23 @@ public:
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(TOLVAR_INSPECTOR_PATH));
-        env.insert(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("tolvarinspector"));
-        env.insert(QStringLiteral("TOLVAR_INSPECT_QUIT"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(TOLVAR_PROBE_PATH));
+        env.insert(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("tolvarprobe"));
+        env.insert(QStringLiteral("TOLVAR_PROBE_QUIT"), QStringLiteral("1"));
         const auto list = [&](const char* name, const QStringList& values) {
             if (!values.isEmpty())
                 env.insert(QString::fromLatin1(name), values.join(u'|'));
         };
-        list("TOLVAR_INSPECT_SEARCH", options.search);
-        list("TOLVAR_INSPECT_CLICK", options.click);
-        list("TOLVAR_INSPECT_NOTES_SEARCH", options.notesSearch);
+        list("TOLVAR_PROBE_SEARCH", options.search);
+        list("TOLVAR_PROBE_CLICK", options.click);
+        list("TOLVAR_PROBE_NOTES_SEARCH", options.notesSearch);
         if (options.formats)
-            env.insert(QStringLiteral("TOLVAR_INSPECT_FORMATS"), QStringLiteral("1"));
+            env.insert(QStringLiteral("TOLVAR_PROBE_FORMATS"), QStringLiteral("1"));
         QString program = m_exe;
         QStringList arguments;
         if (options.asNobody) {
             // The build folder may be closed to nobody: the plugin goes along in a copy.
-            env.insert(QStringLiteral("QT_PLUGIN_PATH"), inspectorCopy());
+            env.insert(QStringLiteral("QT_PLUGIN_PATH"), probeCopy());
             // Another user's runtime folder is of no use to nobody.
             env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
             env.insert(QStringLiteral("HOME"), QStringLiteral("/nonexistent"));
@@ -113,11 +113,11 @@ public:
     }
 
 private:
-    // A copy of the inspector plugin in a folder that everyone may read.
-    QString inspectorCopy() const
+    // A copy of the probe plugin in a folder that everyone may read.
+    QString probeCopy() const
     {
         const QString styles = QStringLiteral("/styles");
-        const QDir built(QStringLiteral(TOLVAR_INSPECTOR_PATH) + styles);
+        const QDir built(QStringLiteral(TOLVAR_PROBE_PATH) + styles);
         QDir().mkpath(m_plugins.path() + styles);
         for (const QString& name : built.entryList(QDir::Files))
             QFile::copy(built.filePath(name), m_plugins.path() + styles + u'/' + name);
@@ -160,8 +160,8 @@ inline QStringList withoutTimes(QStringList lines)
     return lines;
 }
 
-// A text as the inspector prints it: backslashes, CRs and LFs escaped.
-inline QString inspectorEscaped(QString text)
+// A text as the probe prints it: backslashes, CRs and LFs escaped.
+inline QString probeEscaped(QString text)
 {
     text.replace(u'\\', QStringLiteral("\\\\")).replace(u'\r', QStringLiteral("\\r"));
     return text.replace(u'\n', QStringLiteral("\\n"));

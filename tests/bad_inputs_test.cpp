@@ -88,7 +88,7 @@ QByteArray numberedRows(int count)
 QStringList expanded(QStringList lines, const ProgramFolder& folder)
 {
     for (QString& line : lines)
-        line.replace(QStringLiteral("{dir}"), inspectorEscaped(folder.path()));
+        line.replace(QStringLiteral("{dir}"), probeEscaped(folder.path()));
     return lines;
 }
 
@@ -124,7 +124,7 @@ void BadInputsTest::addCase(const char* name, Setup setup, QStringList expected,
 void BadInputsTest::catalogue_data()
 {
     QTest::addColumn<Setup>("setup");
-    QTest::addColumn<QStringList>("expected"); // every line the inspector prints; {dir}: folder
+    QTest::addColumn<QStringList>("expected"); // every line the probe prints; {dir}: folder
     QTest::addColumn<QStringList>("search");
     QTest::addColumn<QStringList>("click");
     QTest::addColumn<QStringList>("notesSearch");

@@ -77,7 +77,7 @@ void EndToEndTest::startsAndKeepsRunning()
 
 void EndToEndTest::showsMessagesBeforeTheWindow()
 {
-    // Watched through the inspector style plugin, which closes each message box with OK.
+    // Watched through the probe style plugin, which closes each message box with OK.
     QTemporaryDir folder;
     const QString exe = folder.filePath("tolvar");
     QVERIFY(QFile::copy(qEnvironmentVariable("TOLVAR_TOOL_DIR") + "/tolvar", exe));
@@ -86,9 +86,9 @@ void EndToEndTest::showsMessagesBeforeTheWindow()
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("QT_PLUGIN_PATH", TOLVAR_INSPECTOR_PATH);
-    env.insert("QT_STYLE_OVERRIDE", "tolvarinspector");
-    env.insert("TOLVAR_INSPECT_QUIT", "1");
+    env.insert("QT_PLUGIN_PATH", TOLVAR_PROBE_PATH);
+    env.insert("QT_STYLE_OVERRIDE", "tolvarprobe");
+    env.insert("TOLVAR_PROBE_QUIT", "1");
     process.setProcessEnvironment(env);
     process.start(exe, {});
     QVERIFY(process.waitForFinished(20000));

@@ -231,7 +231,7 @@ void TextSafetyTest::realProgramShowsMarkupVerbatim()
                     QStringLiteral("NOTESSEARCH <b>drm</b> %1 10").arg(markup.size() + 1)};
     } else {
         QVERIFY(writeFile(folder.filePath("tolvar.csv"), {}));
-        const QString dir = inspectorEscaped(folder.path());
+        const QString dir = probeEscaped(folder.path());
         expected = {"MESSAGE warning Error loading data: Die Datei ist leer: " + dir +
                         "/tolvar.csv",
                     "FORMAT MessageBox plain",

@@ -468,10 +468,10 @@ QImage drawEarth()
                 const double diffuse = std::max(0.0, ndl) * 0.85 + 0.15 * day;
 
                 // Sun glint on open water.
-                const double spec = std::pow(std::max(0.0, dot(n, halfway)), 140.0) * 0.30 * water;
+                const double specular = std::pow(std::max(0.0, dot(n, halfway)), 140.0) * 0.30 * water;
 
                 Rgb lit = scale(ground, diffuse * 1.25);
-                lit = add(lit, Rgb{spec * 0.9, spec * 0.85, spec * 0.75});
+                lit = add(lit, Rgb{specular * 0.9, specular * 0.85, specular * 0.75});
 
                 // Clouds are lit on their own, bright white with slight grey shading.
                 const Rgb cloudCol = scale(Rgb{0.97, 0.98, 1.0}, 0.12 * day + diffuse * 1.05);

@@ -1,5 +1,5 @@
 // A Qt style plugin that lets tests watch the real executable from the outside. Loaded with
-// QT_PLUGIN_PATH=<build>/inspector QT_STYLE_OVERRIDE=tolvarinspector, it draws like Fusion and
+// QT_PLUGIN_PATH=<build>/probe QT_STYLE_OVERRIDE=tolvarprobe, it draws like Fusion and
 // prints one line to standard output for each thing it sees:
 //   MESSAGE <icon> <text>     a message box (icon: none, information, warning), closed with OK
 //   PAINTED <ms>              the main window's first paint, milliseconds since the plugin loaded
@@ -9,12 +9,12 @@
 //   CLICK <button> <selected>  after clicking the push button of that object name
 //   NOTESSEARCH <term> <start> <length>  after typing <term> into txtSearch2 and clicking
 //                             btnSearch: the notes pane's selection
-//   FORMAT <object> <format>  with TOLVAR_INSPECT_FORMATS=1: the text format (plain, rich, auto,
+//   FORMAT <object> <format>  with TOLVAR_PROBE_FORMATS=1: the text format (plain, rich, auto,
 //                             markdown) of each message box, printed after its MESSAGE line, and
 //                             of each label of the window, after the first paint
-// Text is printed with "\n", "\r" and "\\" escaped. TOLVAR_INSPECT_SEARCH names terms to search
-// for, TOLVAR_INSPECT_CLICK buttons to click, TOLVAR_INSPECT_NOTES_SEARCH terms for the notes
-// search (each separated by "|"; they run in this order); TOLVAR_INSPECT_QUIT=1 closes the window
+// Text is printed with "\n", "\r" and "\\" escaped. TOLVAR_PROBE_SEARCH names terms to search
+// for, TOLVAR_PROBE_CLICK buttons to click, TOLVAR_PROBE_NOTES_SEARCH terms for the notes
+// search (each separated by "|"; they run in this order); TOLVAR_PROBE_QUIT=1 closes the window
 // once everything is printed.
 #include <QAbstractItemView>
 #include <QApplication>
@@ -82,7 +82,7 @@ QString formatName(Qt::TextFormat format)
 
 bool inspectFormats()
 {
-    return qEnvironmentVariable("TOLVAR_INSPECT_FORMATS") == u"1";
+    return qEnvironmentVariable("TOLVAR_PROBE_FORMATS") == u"1";
 }
 
 int selectedRow(QAbstractItemView* table)
@@ -128,13 +128,13 @@ private:
         auto* button = form->findChild<QPushButton*>(QStringLiteral("cmdSearch"));
         auto* table = form->findChild<QAbstractItemView*>(QStringLiteral("ListView1"));
         if (box && button && table) {
-            for (const QString& term : listed("TOLVAR_INSPECT_SEARCH")) {
+            for (const QString& term : listed("TOLVAR_PROBE_SEARCH")) {
                 box->setText(term);
                 button->click();
                 say(QStringLiteral("SEARCH %1 %2").arg(term).arg(selectedRow(table)));
             }
         }
-        for (const QString& name : listed("TOLVAR_INSPECT_CLICK")) {
+        for (const QString& name : listed("TOLVAR_PROBE_CLICK")) {
             auto* clicked = form->findChild<QPushButton*>(name);
             if (!clicked || !table) {
                 say(QStringLiteral("CLICK %1 missing").arg(name));
@@ -147,7 +147,7 @@ private:
         auto* button2 = form->findChild<QPushButton*>(QStringLiteral("btnSearch"));
         auto* pane = form->findChild<QPlainTextEdit*>(QStringLiteral("RichTextBox1"));
         if (box2 && button2 && pane) {
-            for (const QString& term : listed("TOLVAR_INSPECT_NOTES_SEARCH")) {
+            for (const QString& term : listed("TOLVAR_PROBE_NOTES_SEARCH")) {
                 box2->setText(term);
                 button2->click();
                 const QTextCursor cursor = pane->textCursor();
@@ -157,16 +157,16 @@ private:
                         .arg(cursor.selectionEnd() - cursor.selectionStart()));
             }
         }
-        if (qEnvironmentVariable("TOLVAR_INSPECT_QUIT") == u"1")
+        if (qEnvironmentVariable("TOLVAR_PROBE_QUIT") == u"1")
             form->close();
     }
 
     bool m_painted = false;
 };
 
-class InspectorStyle : public QProxyStyle {
+class ProbeStyle : public QProxyStyle {
 public:
-    InspectorStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
+    ProbeStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
     {
         clock().start();
     }
@@ -200,16 +200,16 @@ private:
 
 } // namespace
 
-class InspectorPlugin : public QStylePlugin {
+class ProbePlugin : public QStylePlugin {
     Q_OBJECT
-    Q_PLUGIN_METADATA(IID QStyleFactoryInterface_iid FILE "inspector.json")
+    Q_PLUGIN_METADATA(IID QStyleFactoryInterface_iid FILE "probe.json")
 public:
     QStyle* create(const QString& key) override
     {
-        return key.compare(QStringLiteral("tolvarinspector"), Qt::CaseInsensitive) == 0
-                   ? new InspectorStyle
+        return key.compare(QStringLiteral("tolvarprobe"), Qt::CaseInsensitive) == 0
+                   ? new ProbeStyle
                    : nullptr;
     }
 };
 
-#include "Inspector.moc"
+#include "Probe.moc"
