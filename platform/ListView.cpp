@@ -113,11 +113,6 @@ double ListView::widthTwips() const
     return twips::fromPixels(width());
 }
 
-void ListView::setWidthTwips(double width)
-{
-    resize(twips::toPixels(width), height());
-}
-
 bool ListView::setColumnWidthTwips(int header, double width)
 {
     if (header < 1 || header > m_model.columnHeaderCount() || width < 0)

@@ -29,7 +29,6 @@ public:
     bool gridLines() const { return showGrid(); }
 
     double widthTwips() const;
-    void setWidthTwips(double width);
 
     // Column header widths, as last set (the component's default otherwise). Setting the
     // width of a header that does not exist fails and returns false.

@@ -10,7 +10,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "platform/Twips.h"
 
 namespace {
 
@@ -197,14 +196,4 @@ qint32 RichTextBox::colorAt(int position) const
 bool RichTextBox::boldAt(int position) const
 {
     return formatAt(position).fontWeight() >= QFont::Bold;
-}
-
-double RichTextBox::widthTwips() const
-{
-    return twips::fromPixels(width());
-}
-
-void RichTextBox::setWidthTwips(double width)
-{
-    resize(twips::toPixels(width), height());
 }

@@ -38,8 +38,6 @@ public:
     qint32 colorAt(int position) const;
     bool boldAt(int position) const;
 
-    double widthTwips() const;
-    void setWidthTwips(double width);
 
 private:
     // Disjoint, non-adjacent ranges [start, end) of character offsets, keyed by start.

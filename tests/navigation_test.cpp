@@ -49,19 +49,6 @@ struct Table {
     }
 };
 
-QString describe(MessageIcon icon, const QString& text)
-{
-    switch (icon) {
-    case MessageIcon::None:
-        return "no icon: " + text;
-    case MessageIcon::Information:
-        return "information: " + text;
-    case MessageIcon::Warning:
-        return "warning: " + text;
-    }
-    return text;
-}
-
 const QString NoSelection = "warning: Es wurde keine Zeile ausgewählt.";
 const QString NothingBelow = "information: Keine Treffer nach der markierten Zeile gefunden.";
 const QString NothingAbove = "information: Keine Treffer vor der markierten Zeile gefunden.";

@@ -51,19 +51,6 @@ QByteArray scheduleFile(const Rows& rows)
     return bytes;
 }
 
-QString describe(MessageIcon icon, const QString& text)
-{
-    switch (icon) {
-    case MessageIcon::None:
-        return "no icon: " + text;
-    case MessageIcon::Information:
-        return "information: " + text;
-    case MessageIcon::Warning:
-        return "warning: " + text;
-    }
-    return text;
-}
-
 QStringList describe(const std::optional<schedule::UserMessage>& message)
 {
     return message ? QStringList{describe(message->icon, message->text)} : QStringList{};
