@@ -18,6 +18,7 @@
 #include "app/ClockText.h"
 #include "app/Constants.h"
 #include "app/Layout.h"
+#include "app/PictureButton.h"
 #include "app/Shape.h"
 #include "notes/NotesLoader.h"
 #include "notes/NotesSearch.h"
@@ -87,14 +88,8 @@ void setCaptionSizedToText(QLabel* label, const QString& text)
 QPushButton* pictureButton(QWidget* parent, const QString& name, const QString& accessibleName,
                            const QString& picture)
 {
-    auto* button = control<QPushButton>(parent, name, accessibleName);
+    auto* button = control<PictureButton>(parent, name, accessibleName, picture);
     button->setFont(arial(9.75, true));
-    button->setIcon(QIcon(picture));
-    button->setIconSize(QSize(32, 30));
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::Button, Qt::black);
-    button->setPalette(palette);
-    button->setAutoFillBackground(true);
     return button;
 }
 
@@ -176,9 +171,7 @@ void Form1::createControls()
 
     ListView1 = control<ListView>(this, QStringLiteral("ListView1"), QStringLiteral("Sendeplan"));
     ListView1->setFont(text);
-    QPalette tablePalette = ListView1->palette();
-    tablePalette.setColor(QPalette::Base, QColor(255, 255, 255));
-    ListView1->setPalette(tablePalette);
+    ListView1->setBackground(QColor(255, 255, 255));
     placeTwips(ListView1, 720, 720, 14055, 5895);
 
     btnJumpToRedText = pictureButton(this, QStringLiteral("btnJumpToRedText"),
@@ -346,23 +339,30 @@ QDateTime Form1::GetUtcTime()
 
 void Form1::cmdSearch_Click()
 {
-    const schedule::SearchResult result = schedule::searchSchedule(*ListView1, txtSearch->text());
+    const schedule::SearchResult result =
+        schedule::searchSchedule(ListView1->items(), txtSearch->text());
+    // Each hit in turn is selected and scrolled into view; the view moves once.
+    ListView1->selectInTurn(result.matches);
     if (result.message)
         m_environment.messages->show(*result.message);
 }
 
 void Form1::btnJumpToRedText_Click()
 {
-    const schedule::JumpResult result =
-        schedule::jumpToMarkedRow(*ListView1, schedule::JumpDirection::Down);
-    if (result.message)
-        m_environment.messages->show(*result.message);
+    jumpToMarkedRow(schedule::JumpDirection::Down);
 }
 
 void Form1::Comruecksuche_Click()
 {
+    jumpToMarkedRow(schedule::JumpDirection::Up);
+}
+
+void Form1::jumpToMarkedRow(schedule::JumpDirection direction)
+{
     const schedule::JumpResult result =
-        schedule::jumpToMarkedRow(*ListView1, schedule::JumpDirection::Up);
+        schedule::jumpToMarkedRow(ListView1->items(), ListView1->selectedItem(), direction);
+    if (result.hit)
+        ListView1->selectInTurn({result.hit});
     if (result.message)
         m_environment.messages->show(*result.message);
 }

@@ -4,6 +4,10 @@
 #include <QString>
 #include <QWidget>
 
+namespace schedule {
+enum class JumpDirection;
+}
+
 class Clock;
 class ListView;
 class MessageSink;
@@ -59,6 +63,7 @@ private:
     void btnSearch_Click();
     void txtSearch_DblClick();
     void txtSearch2_DblClick();
+    void jumpToMarkedRow(schedule::JumpDirection direction);
 
     // Steps of the handlers
     void LoadSchedule(QString path);

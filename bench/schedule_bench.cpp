@@ -192,12 +192,13 @@ void ScheduleBench::jump()
     // One mark, at the far end of the table.
     ListViewModel& rows = m_table->items();
     schedule::ResetHighlights(rows);
-    rows.beginUpdate();
-    for (int column : {0, schedule::FirstMarkedSubItem, schedule::SecondMarkedSubItem}) {
-        rows.setForeColor(to, column, schedule::MarkColor);
-        rows.setBold(to, column, true);
+    {
+        const ListViewModel::UpdateBatch batch(rows);
+        for (int column : {0, schedule::FirstMarkedSubItem, schedule::SecondMarkedSubItem}) {
+            rows.setForeColor(to, column, schedule::MarkColor);
+            rows.setBold(to, column, true);
+        }
     }
-    rows.endUpdate();
     QPushButton* button = m_form->findChild<QPushButton*>(down ? QStringLiteral("btnJumpToRedText")
                                                                : QStringLiteral("Comruecksuche"));
     QVERIFY(button);

@@ -65,13 +65,11 @@ int scheduleSearch(const std::uint8_t* data, std::size_t size)
     if (terms.size() > 64)
         return 0;
 
-    ListView view;
-    ListViewModel& table = view.items();
+    ListViewModel table;
     schedule::loadSchedule(file.path(), table);
 
-    int selected = 0;
     for (const QString& typed : terms) {
-        const schedule::SearchResult result = schedule::searchSchedule(view, typed);
+        const schedule::SearchResult result = schedule::searchSchedule(table, typed);
         const std::vector<int> marked =
             typed.isEmpty() ? std::vector<int>{} : rowsToMark(table, typed);
         FUZZ_CHECK(result.matches == marked,
@@ -89,12 +87,6 @@ int scheduleSearch(const std::uint8_t* data, std::size_t size)
                        QString());
         else
             FUZZ_CHECK(!result.message, result.message->text);
-        // The last marked row ends selected; without a match the selection stays.
-        if (!marked.empty())
-            selected = marked.back();
-        FUZZ_CHECK(
-            view.selectedItem() == selected,
-            QStringLiteral("row %1 selected, expected %2").arg(view.selectedItem()).arg(selected));
         // Every row is black or red bold now, on its text and, where it has both, on
         // sub-items 4 and 5; no other cell is touched.
         size_t next = 0;

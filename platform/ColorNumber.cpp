@@ -32,8 +32,7 @@ double linear(int channel)
 double luminance(const QColor& color)
 {
     const QColor rgb = color.toRgb();
-    return 0.2126 * linear(rgb.red()) + 0.7152 * linear(rgb.green()) +
-           0.0722 * linear(rgb.blue());
+    return 0.2126 * linear(rgb.red()) + 0.7152 * linear(rgb.green()) + 0.0722 * linear(rgb.blue());
 }
 
 } // namespace

@@ -1,11 +1,20 @@
 #include "ListView.h"
 
+#include <algorithm>
+
+#include <QApplication>
+#include <QClipboard>
 #include <QEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QToolTip>
 #include <QStyleOptionHeader>
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 
+#include "platform/ColorNumber.h"
 #include "platform/Twips.h"
 
 namespace {
@@ -69,6 +78,10 @@ ListView::ListView(QWidget* parent) : QTableView(parent)
     setItemDelegate(new CellDelegate(this));
     setModel(&m_model);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab leaves the table for the next control; it never walks its cells.
+    setTabKeyNavigation(false);
+    // The view scrolls by whole rows, and its scroll bar's value is the top row.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSortingEnabled(false);
@@ -133,8 +146,6 @@ double ListView::columnWidthTwips(int header) const
 
 int ListView::selectedItem() const
 {
-    if (m_updateDepth > 0 && m_pendingSelection > 0)
-        return m_pendingSelection;
     const QModelIndexList rows = selectionModel()->selectedIndexes();
     return rows.isEmpty() ? 0 : rows.first().row() + 1;
 }
@@ -143,55 +154,166 @@ void ListView::setSelectedItem(int item)
 {
     if (item < 1 || item > m_model.itemCount())
         return;
-    if (m_updateDepth > 0) {
-        m_pendingSelection = item;
-        return;
-    }
-    const QModelIndex index = m_model.index(item - 1, 0);
+    const int column = std::max(currentIndex().column(), 0);
     const auto flags =
         QItemSelectionModel::ClearAndSelect |
         (m_fullRowSelect ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate);
-    selectionModel()->setCurrentIndex(index, flags);
+    // Selecting leaves the scroll position alone; ensureVisible scrolls.
+    const bool scrolls = hasAutoScroll();
+    setAutoScroll(false);
+    selectionModel()->setCurrentIndex(m_model.index(item - 1, column), flags);
+    setAutoScroll(scrolls);
 }
 
 void ListView::ensureVisible(int item)
 {
+    selectInTurnOrScroll({item}, false);
+}
+
+void ListView::selectInTurn(const std::vector<int>& items)
+{
+    selectInTurnOrScroll(items, true);
+}
+
+void ListView::selectInTurnOrScroll(const std::vector<int>& items, bool select)
+{
+    const int count = m_model.itemCount();
+    // Only whole scroll steps of rows count: lay out what a model change left pending first.
+    executeDelayedItemsLayout();
+    const int top = topAfterEnsureVisible(topItem(), visibleItemCount(), count, items);
+    if (select) {
+        for (auto it = items.rbegin(); it != items.rend(); ++it) {
+            if (*it >= 1 && *it <= count) {
+                setSelectedItem(*it);
+                break;
+            }
+        }
+    }
+    verticalScrollBar()->setValue(top - 1);
+}
+
+int ListView::topItem() const
+{
+    return verticalScrollBar()->value() + 1;
+}
+
+int ListView::visibleItemCount() const
+{
+    const int rowHeight = verticalHeader()->defaultSectionSize();
+    return std::max(1, viewport()->height() / std::max(rowHeight, 1));
+}
+
+QString ListView::itemAsTabSeparated(int item) const
+{
     if (item < 1 || item > m_model.itemCount())
-        return;
-    if (m_updateDepth > 0) {
-        m_pendingVisible = item;
-        return;
+        return {};
+    QString row;
+    const int cells = m_model.subItemCount(item) + 1;
+    for (int column = 0; column < cells; ++column) {
+        if (column > 0)
+            row += u'\t';
+        row += m_model.cellText(item, column);
     }
-    scrollTo(m_model.index(item - 1, 0), QAbstractItemView::EnsureVisible);
+    return row;
 }
 
-void ListView::beginUpdate()
+void ListView::keyPressEvent(QKeyEvent* event)
 {
-    if (m_updateDepth++ == 0) {
-        m_pendingSelection = 0;
-        m_pendingVisible = 0;
+    if (event == QKeySequence::Copy) {
+        if (const int item = selectedItem())
+            QGuiApplication::clipboard()->setText(itemAsTabSeparated(item));
+        event->accept();
+        return;
     }
-    m_model.beginUpdate();
+    QTableView::keyPressEvent(event);
 }
 
-void ListView::endUpdate()
+QModelIndex ListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
-    m_model.endUpdate();
-    if (--m_updateDepth > 0)
-        return;
-    if (m_pendingSelection > 0)
-        setSelectedItem(m_pendingSelection);
-    if (m_pendingVisible > 0)
-        ensureVisible(m_pendingVisible);
-    m_pendingSelection = 0;
-    m_pendingVisible = 0;
+    // Home and End go to the first and the last row, as in the list views people know;
+    // the table has no cell of its own to go to.
+    const int rows = m_model.itemCount();
+    if ((action == MoveHome || action == MoveEnd) && rows > 0) {
+        const int column = std::max(currentIndex().column(), 0);
+        return m_model.index(action == MoveHome ? 0 : rows - 1, column);
+    }
+    return QTableView::moveCursor(action, modifiers);
+}
+
+bool ListView::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTableView::viewportEvent(event);
+    // A cell whose text does not fit its column shows the whole text as a tooltip.
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    QString text = index.isValid() ? index.data(Qt::DisplayRole).toString() : QString();
+    if (text.size() > MaxDrawnCharacters) {
+        text.truncate(MaxDrawnCharacters);
+        text += u'…';
+    }
+    const QFont cellFont = index.data(Qt::FontRole).value<QFont>();
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    const bool fits = text.isEmpty() || QFontMetrics(cellFont).horizontalAdvance(text) <=
+                                            visualRect(index).width() - margin;
+    if (fits) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    // The text is escaped, so markup in a cell shows as it is.
+    QToolTip::showText(help->globalPos(), QStringLiteral("<p>%1</p>").arg(text.toHtmlEscaped()),
+                       viewport(), visualRect(index));
+    return true;
+}
+
+void ListView::setBackground(const QColor& color)
+{
+    m_background = color;
+    applyPalette();
+}
+
+int topAfterEnsureVisible(int top, int page, int count, const std::vector<int>& items)
+{
+    page = std::max(page, 1);
+    for (const int item : items) {
+        if (item < 1 || item > count)
+            continue;
+        if (item < top)
+            top = item;
+        else if (item >= top + page)
+            top = item - page + 1;
+    }
+    // The view never scrolls past the point where its last item is at the bottom.
+    return std::max(1, std::min(top, count - page + 1));
 }
 
 void ListView::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange)
         applyFont();
+    if (event->type() == QEvent::PaletteChange && !m_applyingPalette)
+        applyPalette();
     QTableView::changeEvent(event);
+}
+
+void ListView::applyPalette()
+{
+    if (!m_background.isValid())
+        return;
+    // The background is fixed. Text takes the desktop's text colour where that is readable on
+    // it; a light one on the white table would not be, and black is drawn instead.
+    const QPalette desktop = QApplication::palette(this);
+    QPalette palette = this->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Base, m_background);
+        palette.setColor(group, QPalette::Text,
+                         colornumber::readableOn(desktop.color(group, QPalette::Text), m_background,
+                                                 QColor(0, 0, 0)));
+    }
+    m_applyingPalette = true;
+    setPalette(palette);
+    m_applyingPalette = false;
 }
 
 void ListView::applyFont()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QTableView>
 #include <vector>
 
@@ -37,27 +38,46 @@ public:
 
     // The selected item (1-based), or 0 when none is selected.
     int selectedItem() const;
-    // Makes `item` the one selected item.
+    // Makes `item` the one selected item. Selecting does not scroll.
     void setSelectedItem(int item);
-    // Scrolls the table so that `item` is visible.
+    // Scrolls the table by as little as it takes for `item` to be visible.
     void ensureVisible(int item);
+    // Selects each of `items` in turn and scrolls it into view, as a sequence of
+    // setSelectedItem and ensureVisible calls would, but the view moves once: to where that
+    // sequence of smallest scrolls ends, with the last of `items` selected.
+    void selectInTurn(const std::vector<int>& items);
 
-    // Brackets many operations: format changes reach the view as one notification, and
-    // only the last selection and the last scroll request are carried out, at the end.
-    void beginUpdate();
-    void endUpdate();
+    // The first item (1-based) at the top of the view, and how many items fit in it whole.
+    int topItem() const;
+    int visibleItemCount() const;
+
+    // Fixes the table's background; its text then takes the desktop's text colour only where
+    // that is readable on it.
+    void setBackground(const QColor& color);
+
+    // The fields of `item` in file order, separated by tabs: one spreadsheet row.
+    QString itemAsTabSeparated(int item) const;
 
 protected:
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void applyFont();
+    void applyPalette();
+    void selectInTurnOrScroll(const std::vector<int>& items, bool select);
 
     ListViewModel m_model;
     int m_view = 0;
     bool m_fullRowSelect = false;
     std::vector<double> m_columnWidths;
-    int m_updateDepth = 0;
-    int m_pendingSelection = 0;
-    int m_pendingVisible = 0;
+    QColor m_background;
+    bool m_applyingPalette = false;
 };
+
+// Where the top of a list ends after scrolling each of `items` (1-based) into view in turn,
+// each time by as little as it takes, starting with `top` at the top and `page` items fitting
+// in view. Items outside 1..`count` are skipped.
+int topAfterEnsureVisible(int top, int page, int count, const std::vector<int>& items);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QColor>
+#include <QPalette>
 
 namespace {
 const QList<int> FormatRoles = {Qt::ForegroundRole, Qt::FontRole, ListViewModel::ColorNumberRole,
@@ -41,10 +42,11 @@ QVariant ListViewModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole:
         return cellText(item, column).toString();
     case Qt::ForegroundRole: {
+        // System colours are the view's own text colour, which it keeps readable.
         const qint32 color = foreColor(item, column);
-        if (color == WindowTextColor)
+        if (colornumber::isSystemColor(color))
             return {};
-        return toQColor(color);
+        return colornumber::toQColor(color, QPalette());
     }
     case Qt::FontRole:
         return isBold(item, column) ? m_boldFont : m_font;
@@ -188,14 +190,6 @@ bool ListViewModel::addSubItem(int item, QStringView text)
         emit dataChanged(cell, cell);
     }
     return true;
-}
-
-QColor ListViewModel::toQColor(qint32 color)
-{
-    const quint32 value = quint32(color);
-    if (value & 0x80000000u)
-        return {};
-    return QColor(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff));
 }
 
 void ListViewModel::ensureFormats()

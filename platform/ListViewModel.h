@@ -11,6 +11,7 @@
 #include <QStringView>
 
 #include "platform/BulkArray.h"
+#include "platform/ColorNumber.h"
 
 // The rows of the report-view table. Row i (0-based here, 1-based in the list view's
 // operations) has a text, shown in column 0, and sub-items 1..n shown in columns 1..n,
@@ -31,7 +32,7 @@ public:
 
     // A new cell is drawn in the table's text colour, the system's window-text colour;
     // Windows numbers that colour 0x80000008.
-    static constexpr qint32 WindowTextColor = qint32(0x80000008u);
+    static constexpr qint32 WindowTextColor = colornumber::WindowText;
 
     explicit ListViewModel(QObject* parent = nullptr);
 
@@ -53,9 +54,18 @@ public:
     // the cells of a file of known size does not grow the storage again and again. Room left
     // unused is given back at the end of the load.
     void reserve(qsizetype characters, qsizetype cells);
-    // Formatting: brackets many colour and bold changes into one dataChanged.
-    void beginUpdate();
-    void endUpdate();
+    // Formatting: while a batch lives, colour and bold changes reach the view as one
+    // dataChanged over the range they touched, when the batch ends.
+    class UpdateBatch {
+    public:
+        explicit UpdateBatch(ListViewModel& model) : m_model(model) { m_model.beginUpdate(); }
+        ~UpdateBatch() { m_model.endUpdate(); }
+        UpdateBatch(const UpdateBatch&) = delete;
+        UpdateBatch& operator=(const UpdateBatch&) = delete;
+
+    private:
+        ListViewModel& m_model;
+    };
 
     // Column headers, 1-based.
     int columnHeaderCount() const { return int(m_headers.size()); }
@@ -87,7 +97,7 @@ public:
         return !m_bold.empty() && m_bold[cellIndex(item, column)] != 0;
     }
     // A search sets the formats of tens of thousands of cells in one batch: these stay inline
-    // and, inside beginUpdate/endUpdate, only widen the range that endUpdate reports.
+    // and, inside an UpdateBatch, only widen the range that the batch reports at its end.
     void setForeColor(int item, int column, qint32 color)
     {
         if (m_colors.empty())
@@ -103,11 +113,9 @@ public:
         cellChanged(item - 1, column);
     }
 
-    // Converts a Windows colour number to a QColor; system colours (high bit set) map to
-    // the palette's window-text colour, which is what the table uses for them.
-    static QColor toQColor(qint32 color);
-
 private:
+    void beginUpdate();
+    void endUpdate();
     int cellCount(int row) const { return int(m_rowFirst[row + 1] - m_rowFirst[row]); }
     quint32 cellIndex(int item, int column) const { return m_rowFirst[item - 1] + quint32(column); }
     void appendCell(QStringView text);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/ListView.h"
 #include "platform/ListViewModel.h"
 #include "schedule/ScheduleSearch.h"
 
@@ -33,23 +32,19 @@ int findMarkedRow(const ListViewModel& table, int from, JumpDirection direction)
     return 0;
 }
 
-JumpResult jumpToMarkedRow(ListView& table, JumpDirection direction)
+JumpResult jumpToMarkedRow(const ListViewModel& table, int selected, JumpDirection direction)
 {
     JumpResult result;
-    const int selected = table.selectedItem();
     if (selected == 0) {
         result.message = UserMessage{MessageIcon::Warning, NoRowSelectedText};
         return result;
     }
-    result.hit = findMarkedRow(table.items(), selected, direction);
+    result.hit = findMarkedRow(table, selected, direction);
     if (result.hit == 0) {
         result.message =
             UserMessage{MessageIcon::Information,
                         direction == JumpDirection::Down ? NoMarkBelowText : NoMarkAboveText};
-        return result;
     }
-    table.ensureVisible(result.hit);
-    table.setSelectedItem(result.hit);
     return result;
 }
 

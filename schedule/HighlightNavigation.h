@@ -4,7 +4,6 @@
 
 #include "schedule/ScheduleMessages.h"
 
-class ListView;
 class ListViewModel;
 
 namespace schedule {
@@ -23,14 +22,13 @@ bool isMarkedRow(const ListViewModel& table, int item);
 int findMarkedRow(const ListViewModel& table, int from, JumpDirection direction);
 
 struct JumpResult {
-    int hit = 0; // the row now selected, or 0 when the selection stayed as it was
+    int hit = 0; // the row to scroll into view and select, or 0 when nothing changes
     std::optional<UserMessage> message;
 };
 
-// The arrow buttons: from the selected row to the nearest marked row in `direction`, which is
-// scrolled into view and then selected. Without a selected row, or without a marked row in that
-// direction, nothing changes and the message to show is returned. The keyboard focus is left
-// where it is.
-JumpResult jumpToMarkedRow(ListView& table, JumpDirection direction);
+// The arrow buttons: from the `selected` row (1-based, 0 for none) to the nearest marked row in
+// `direction`, which the view then scrolls into view and selects. Without a selected row, or
+// without a marked row in that direction, there is no hit and the message to show is returned.
+JumpResult jumpToMarkedRow(const ListViewModel& table, int selected, JumpDirection direction);
 
 } // namespace schedule

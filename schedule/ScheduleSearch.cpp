@@ -1,6 +1,5 @@
 #include "ScheduleSearch.h"
 
-#include "platform/ListView.h"
 #include "platform/ListViewModel.h"
 
 namespace schedule {
@@ -57,40 +56,31 @@ bool cellMatches(QStringView cell, const SearchTerm& term)
 
 void ResetHighlights(ListViewModel& table)
 {
-    table.beginUpdate();
+    const ListViewModel::UpdateBatch batch(table);
     const int count = table.itemCount();
     for (int item = 1; item <= count; ++item)
         formatRow(table, item, ClearedColor, false);
-    table.endUpdate();
 }
 
-SearchResult searchSchedule(ListView& table, const QString& typed)
+SearchResult searchSchedule(ListViewModel& table, const QString& typed)
 {
-    ListViewModel& rows = table.items();
     SearchResult result;
-
-    // One batch for the whole pass: the view hears of the formats once, and only the last
-    // selection and scroll request are carried out.
-    table.beginUpdate();
-    ResetHighlights(rows);
+    // One batch for the whole pass: the view hears of the formats once.
+    const ListViewModel::UpdateBatch batch(table);
+    ResetHighlights(table);
     if (typed.isEmpty()) {
-        table.endUpdate();
         result.message = UserMessage{MessageIcon::Warning, NoSearchTermText};
         return result;
     }
 
     const SearchTerm term = parseSearchTerm(typed);
-    const int count = rows.itemCount();
+    const int count = table.itemCount();
     for (int item = 1; item <= count; ++item) {
-        if (!rowMatches(rows, item, term))
+        if (!rowMatches(table, item, term))
             continue;
-        formatRow(rows, item, MarkColor, true);
-        table.setSelectedItem(item);
-        table.ensureVisible(item);
+        formatRow(table, item, MarkColor, true);
         result.matches.push_back(item);
     }
-    table.endUpdate();
-
     if (result.matches.empty())
         result.message = UserMessage{MessageIcon::Information, NoMatchText};
     return result;

@@ -7,7 +7,6 @@
 
 #include "schedule/ScheduleMessages.h"
 
-class ListView;
 class ListViewModel;
 
 namespace schedule {
@@ -50,12 +49,12 @@ struct SearchResult {
 };
 
 // The upper search box's search over the table: clears every mark, then marks each row whose
-// text, sub-item 4 or sub-item 5 matches the typed term in red bold, and leaves the last of
-// them selected and scrolled into view. Returns the message to show, if any: a warning for an
-// empty term, an information when no row matched.
+// text, sub-item 4 or sub-item 5 matches the typed term in red bold. Returns the marked rows,
+// which the view then selects and scrolls into view one after the other, and the message to
+// show, if any: a warning for an empty term, an information when no row matched.
 //
 // A row with fewer than five sub-items is searched in the cells it has; its mark goes on its
 // text only, since ResetHighlights would never clear a mark on its sub-items.
-SearchResult searchSchedule(ListView& table, const QString& typed);
+SearchResult searchSchedule(ListViewModel& table, const QString& typed);
 
 } // namespace schedule

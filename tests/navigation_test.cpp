@@ -32,12 +32,11 @@ Formats marks(std::initializer_list<int> items)
 
 // `count` rows of six sub-items, except the `shortRows`, which have two.
 struct Table {
-    ListView view;
-    QAbstractItemModelTester tester{&view.items()};
+    ListViewModel model;
+    QAbstractItemModelTester tester{&model};
 
     Table(int count, const QList<int>& shortRows = {})
     {
-        ListViewModel& model = view.items();
         model.beginLoad();
         for (int item = 1; item <= count; ++item) {
             model.addItem(QString::number(5000 + item));
@@ -181,18 +180,15 @@ void NavigationTest::jump()
 
     Table table(count, shortRows);
     for (const CellFormat& format : formats) {
-        table.view.items().setForeColor(format.item, format.column, format.color);
-        table.view.items().setBold(format.item, format.column, format.bold);
+        table.model.setForeColor(format.item, format.column, format.color);
+        table.model.setBold(format.item, format.column, format.bold);
     }
-    table.view.setSelectedItem(selected);
-    QCOMPARE(table.view.selectedItem(), selected);
 
-    const schedule::JumpResult result = schedule::jumpToMarkedRow(table.view, direction);
+    const schedule::JumpResult result = schedule::jumpToMarkedRow(table.model, selected, direction);
 
     QCOMPARE(result.hit, hit);
     QCOMPARE(result.message ? describe(result.message->icon, result.message->text) : QString(),
              message);
-    QCOMPARE(table.view.selectedItem(), hit != 0 ? hit : selected);
 }
 
 // Rows 3, 4 and 9 of 12 carry the mark of a real search; the arrow buttons step through them.

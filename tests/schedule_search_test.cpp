@@ -21,14 +21,14 @@ QStringList row(const QString& text, const QString& sub4 = "-", const QString& s
     return {text, "0600-0700", "1234567", "D", sub4, sub5, "extra"};
 }
 
-// A table without a window, with a model tester watching every notification.
+// A table without a view, with a model tester watching every notification.
 struct Table {
-    ListView view;
-    QAbstractItemModelTester tester{&view.items()};
+    ListViewModel rows;
+    QAbstractItemModelTester tester{&rows};
 
     explicit Table(const Rows& rows)
     {
-        ListViewModel& model = view.items();
+        ListViewModel& model = this->rows;
         model.beginLoad();
         for (const char* header : {"kHz", "Zeit", "Tage", "Land", "Station", "Sprache"})
             model.addColumnHeader(QString::fromLatin1(header));
@@ -39,7 +39,7 @@ struct Table {
         }
         model.endLoad();
     }
-    ListViewModel& model() { return view.items(); }
+    ListViewModel& model() { return rows; }
 };
 
 // A schedule file with the usual header, one line per row (plain ASCII rows only).
@@ -213,21 +213,16 @@ void ScheduleSearchTest::search()
     QFETCH(QList<int>, matches);
 
     Table table(rows);
-    const int count = table.model().itemCount();
-    // A selection before the search shows whether the search moves it.
-    table.view.setSelectedItem(count);
 
-    const schedule::SearchResult result = schedule::searchSchedule(table.view, typed);
+    const schedule::SearchResult result = schedule::searchSchedule(table.model(), typed);
 
     QCOMPARE(QList<int>(result.matches.begin(), result.matches.end()), matches);
     verifyMarks(table.model(), matches);
     if (matches.isEmpty()) {
         QCOMPARE(describe(result.message),
                  QStringList{"information: Keine weiteren Fundstellen gefunden."});
-        QCOMPARE(table.view.selectedItem(), count);
     } else {
         QCOMPARE(describe(result.message), QStringList{});
-        QCOMPARE(table.view.selectedItem(), matches.last());
     }
 }
 
@@ -236,16 +231,14 @@ void ScheduleSearchTest::laterSearchClearsEarlierMarks_data()
     QTest::addColumn<QString>("second");
     QTest::addColumn<QList<int>>("matches");
     QTest::addColumn<QStringList>("messages");
-    QTest::addColumn<int>("selected");
 
-    // The first search ("60") marks rows 1, 3 and 4 and selects row 4.
-    QTest::newRow("another term") << "7300" << QList<int>{2} << QStringList{} << 2;
+    // The first search ("60") marks rows 1, 3 and 4.
+    QTest::newRow("another term") << "7300" << QList<int>{2} << QStringList{};
     QTest::newRow("a term that finds nothing")
-        << "xyz" << QList<int>{} << QStringList{"information: Keine weiteren Fundstellen gefunden."}
-        << 4;
+        << "xyz" << QList<int>{}
+        << QStringList{"information: Keine weiteren Fundstellen gefunden."};
     QTest::newRow("an empty term")
-        << "" << QList<int>{} << QStringList{"warning: Bitte geben Sie einen Suchbegriff ein."}
-        << 4;
+        << "" << QList<int>{} << QStringList{"warning: Bitte geben Sie einen Suchbegriff ein."};
 }
 
 void ScheduleSearchTest::laterSearchClearsEarlierMarks()
@@ -253,17 +246,15 @@ void ScheduleSearchTest::laterSearchClearsEarlierMarks()
     QFETCH(QString, second);
     QFETCH(QList<int>, matches);
     QFETCH(QStringList, messages);
-    QFETCH(int, selected);
 
     // Row 3 is short: only its text takes the mark, and only its text is cleared.
     Table table({row("6000"), row("7300"), {"60", "a"}, row("16000")});
-    QCOMPARE(schedule::searchSchedule(table.view, "60").matches, (std::vector<int>{1, 3, 4}));
+    QCOMPARE(schedule::searchSchedule(table.model(), "60").matches, (std::vector<int>{1, 3, 4}));
 
-    const schedule::SearchResult result = schedule::searchSchedule(table.view, second);
+    const schedule::SearchResult result = schedule::searchSchedule(table.model(), second);
 
     verifyMarks(table.model(), matches);
     QCOMPARE(describe(result.message), messages);
-    QCOMPARE(table.view.selectedItem(), selected);
 }
 
 void ScheduleSearchTest::resetClearsOnlyTheMarkedCells()
@@ -284,13 +275,11 @@ void ScheduleSearchTest::resetClearsOnlyTheMarkedCells()
             model.setBold(item, column, (item + column) % 2 == 0);
         }
     }
-    table.view.setSelectedItem(3);
     QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
 
     schedule::ResetHighlights(model);
 
     QCOMPARE(changes.count(), 1);
-    QCOMPARE(table.view.selectedItem(), 3);
     for (int item = 1; item <= model.itemCount(); ++item) {
         const bool full = model.subItemCount(item) >= 5;
         for (int column = 0; column <= model.subItemCount(item); ++column) {
@@ -313,14 +302,11 @@ void ScheduleSearchTest::manyMatchesReachTheViewOnce()
         rows << row(QStringLiteral("Sender %1").arg(i));
     Table table(rows);
     QSignalSpy changes(&table.model(), &QAbstractItemModel::dataChanged);
-    QSignalSpy currentChanges(table.view.selectionModel(), &QItemSelectionModel::currentChanged);
 
-    const schedule::SearchResult result = schedule::searchSchedule(table.view, "sender");
+    const schedule::SearchResult result = schedule::searchSchedule(table.model(), "sender");
 
     QCOMPARE(int(result.matches.size()), 2000);
     QCOMPARE(changes.count(), 1);
-    QCOMPARE(currentChanges.count(), 1);
-    QCOMPARE(table.view.selectedItem(), 2000);
 }
 
 void ScheduleSearchTest::messagesThroughTheButton_data()

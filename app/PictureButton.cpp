@@ -1,0 +1,37 @@
+#include "PictureButton.h"
+
+#include <QIcon>
+#include <QPainter>
+
+#include "platform/ColorNumber.h"
+
+PictureButton::PictureButton(const QString& picture, QWidget* parent) : QPushButton(parent)
+{
+    setIcon(QIcon(picture));
+    setIconSize(QSize(32, 30));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Button, Qt::black);
+    setPalette(palette);
+    setAutoFillBackground(true);
+}
+
+QColor PictureButton::focusFrameColor() const
+{
+    return colornumber::readableOn(palette().color(QPalette::Highlight), Qt::black, Qt::white);
+}
+
+void PictureButton::paintEvent(QPaintEvent* event)
+{
+    QPushButton::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // A frame along the button's edge, over the face and the picture's border.
+    QPainter painter(this);
+    const QColor color = focusFrameColor();
+    const QRect r = rect();
+    const int w = FocusFrameWidth;
+    painter.fillRect(QRect(r.left(), r.top(), r.width(), w), color);
+    painter.fillRect(QRect(r.left(), r.bottom() - w + 1, r.width(), w), color);
+    painter.fillRect(QRect(r.left(), r.top(), w, r.height()), color);
+    painter.fillRect(QRect(r.right() - w + 1, r.top(), w, r.height()), color);
+}

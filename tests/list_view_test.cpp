@@ -1,0 +1,269 @@
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolTip>
+#include <vector>
+
+#include "platform/ListView.h"
+#include "platform/ListViewModel.h"
+
+namespace {
+
+// A shown report-view table of `count` rows "r;r.1;…;r.6" with a row height of 20 pixels
+// and room for `page` whole rows.
+struct ShownTable {
+    ListView view;
+    QAbstractItemModelTester tester{&view.items()};
+
+    explicit ShownTable(int count, int page = 10, const QString& longCell = {})
+    {
+        ListViewModel& model = view.items();
+        model.beginLoad();
+        for (const char* header : {"kHz", "Zeit", "Tage", "Land", "Station", "Sprache", "Info"})
+            model.addColumnHeader(QString::fromLatin1(header));
+        for (int item = 1; item <= count; ++item) {
+            model.addItem(QString::number(item));
+            for (int k = 1; k <= 6; ++k) {
+                model.addSubItem(item, k == 6 && !longCell.isEmpty()
+                                           ? longCell
+                                           : QStringLiteral("%1.%2").arg(item).arg(k));
+            }
+        }
+        model.endLoad();
+        view.setView(ListView::ReportView);
+        view.setFullRowSelect(true);
+        view.verticalHeader()->setDefaultSectionSize(20);
+        view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        view.resize(600, 100);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        // Make the viewport exactly `page` rows high.
+        const int extra = view.height() - view.viewport()->height();
+        view.resize(600, page * 20 + extra);
+        QCoreApplication::processEvents();
+    }
+    void scrollTop(int item) { view.verticalScrollBar()->setValue(item - 1); }
+};
+
+} // namespace
+
+class ListViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void replayOfScrollSteps_data();
+    void replayOfScrollSteps();
+    void selectInTurnEndsWhereTheStepsEnd_data();
+    void selectInTurnEndsWhereTheStepsEnd();
+    void keysMoveTheSelectionByRows_data();
+    void keysMoveTheSelectionByRows();
+    void copyPutsTheRowOnTheClipboard();
+    void tooltipShowsOnlyCutTexts();
+    void textStaysReadableOnTheWhiteTable_data();
+    void textStaysReadableOnTheWhiteTable();
+};
+
+void ListViewTest::replayOfScrollSteps_data()
+{
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<std::vector<int>>("items");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("nothing to show") << 7 << 10 << 100 << std::vector<int>{} << 7;
+    QTest::newRow("already in view") << 7 << 10 << 100 << std::vector<int>{7, 16} << 7;
+    QTest::newRow("below: last at the bottom") << 1 << 10 << 100 << std::vector<int>{30} << 21;
+    QTest::newRow("above: at the top") << 50 << 10 << 100 << std::vector<int>{30} << 30;
+    // A group above the view: its first row goes to the top, the rest follow in view.
+    QTest::newRow("group above, seen from below")
+        << 90 << 10 << 100 << std::vector<int>{40, 41, 45, 48} << 40;
+    // A group below: each step moves just far enough, so the last one ends at the bottom.
+    QTest::newRow("group below, seen from above")
+        << 1 << 10 << 100 << std::vector<int>{40, 41, 45, 48} << 39;
+    QTest::newRow("group wider than the page")
+        << 90 << 10 << 100 << std::vector<int>{40, 45, 52, 60} << 51;
+    QTest::newRow("rows far apart end at the last")
+        << 1 << 10 << 100 << std::vector<int>{95, 3} << 3;
+    QTest::newRow("never past the end") << 1 << 10 << 100 << std::vector<int>{100} << 91;
+    QTest::newRow("fewer rows than a page") << 1 << 10 << 4 << std::vector<int>{4} << 1;
+    QTest::newRow("rows outside the table are skipped")
+        << 20 << 10 << 100 << std::vector<int>{0, 101, -3} << 20;
+    QTest::newRow("a page of one row") << 1 << 1 << 100 << std::vector<int>{5, 9} << 9;
+}
+
+void ListViewTest::replayOfScrollSteps()
+{
+    QFETCH(int, top);
+    QFETCH(int, page);
+    QFETCH(int, count);
+    QFETCH(std::vector<int>, items);
+    QFETCH(int, expected);
+    QCOMPARE(topAfterEnsureVisible(top, page, count, items), expected);
+}
+
+void ListViewTest::selectInTurnEndsWhereTheStepsEnd_data()
+{
+    QTest::addColumn<int>("startTop");
+    QTest::addColumn<std::vector<int>>("items");
+    QTest::addColumn<int>("expectedTop");
+
+    QTest::newRow("group above, from near the end")
+        << 4990 << std::vector<int>{2000, 2001, 2004, 2007} << 2000;
+    QTest::newRow("group below, from the top")
+        << 1 << std::vector<int>{2000, 2001, 2004, 2007} << 1998;
+    QTest::newRow("one row in view stays put") << 300 << std::vector<int>{305} << 300;
+}
+
+void ListViewTest::selectInTurnEndsWhereTheStepsEnd()
+{
+    QFETCH(int, startTop);
+    QFETCH(std::vector<int>, items);
+    QFETCH(int, expectedTop);
+
+    ShownTable table(5000);
+    QCOMPARE(table.view.visibleItemCount(), 10);
+    table.scrollTop(startTop);
+    QCOMPARE(table.view.topItem(), startTop);
+    QSignalSpy currentChanges(table.view.selectionModel(), &QItemSelectionModel::currentChanged);
+
+    table.view.selectInTurn(items);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(table.view.topItem(), expectedTop);
+    QCOMPARE(table.view.selectedItem(), items.back());
+    QCOMPARE(currentChanges.count(), 1);
+    // Every hit of the group is in view, as after the single steps.
+    for (int item : items) {
+        const QRect rect = table.view.visualRect(table.view.model()->index(item - 1, 0));
+        QVERIFY2(table.view.viewport()->rect().contains(rect), QByteArray::number(item));
+    }
+}
+
+void ListViewTest::keysMoveTheSelectionByRows_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("selected");
+
+    QTest::newRow("Home") << 250 << int(Qt::Key_Home) << 1;
+    QTest::newRow("End") << 250 << int(Qt::Key_End) << 3000;
+    QTest::newRow("Down") << 250 << int(Qt::Key_Down) << 251;
+    QTest::newRow("Up") << 250 << int(Qt::Key_Up) << 249;
+    // A page is the ten rows in view.
+    QTest::newRow("Page Down") << 250 << int(Qt::Key_PageDown) << 260;
+    QTest::newRow("Page Up") << 250 << int(Qt::Key_PageUp) << 240;
+    QTest::newRow("Right keeps the row") << 250 << int(Qt::Key_Right) << 250;
+}
+
+void ListViewTest::keysMoveTheSelectionByRows()
+{
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, selected);
+
+    ShownTable table(3000);
+    table.view.setFocus();
+    table.view.setSelectedItem(from);
+    table.view.ensureVisible(from);
+
+    QTest::keyClick(&table.view, Qt::Key(key));
+
+    QCOMPARE(table.view.selectedItem(), selected);
+    const QRect rect = table.view.visualRect(table.view.model()->index(selected - 1, 0));
+    QVERIFY(table.view.viewport()->rect().intersects(rect));
+}
+
+void ListViewTest::copyPutsTheRowOnTheClipboard()
+{
+    ShownTable table(40);
+    // A short row copies just the fields it has.
+    table.view.items().beginLoad();
+    table.view.items().addItem(QStringLiteral("9420"));
+    table.view.items().addSubItem(41, QString());
+    table.view.items().addSubItem(41, QStringLiteral("Radio \"Süd\""));
+    table.view.items().endLoad();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+
+    for (const auto& [item, expected] :
+         {std::pair{7, QStringLiteral("7\t7.1\t7.2\t7.3\t7.4\t7.5\t7.6")},
+          std::pair{41, QStringLiteral("9420\t\tRadio \"Süd\"")}}) {
+        clipboard->setText(QStringLiteral("before"));
+        table.view.setSelectedItem(item);
+        QTest::keyClick(&table.view, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(), expected);
+    }
+}
+
+void ListViewTest::tooltipShowsOnlyCutTexts()
+{
+    const QString longCell = QStringLiteral("<b>Deutsche Welle</b> ") + QString(200, u'x');
+    ShownTable table(30, 10, longCell);
+    const auto tipAt = [&](int column) {
+        table.view.scrollTo(table.view.model()->index(0, column));
+        const QRect shown = table.view.visualRect(table.view.model()->index(0, column));
+        QHelpEvent help(QEvent::ToolTip, shown.center(),
+                        table.view.viewport()->mapToGlobal(shown.center()));
+        QCoreApplication::sendEvent(table.view.viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+
+    // Asked first, while no tip is up: "1.1" fits its column.
+    QCOMPARE(tipAt(1), QString());
+    const QString tip = tipAt(6);
+    // The whole text, markup escaped so that it shows as written.
+    QVERIFY2(tip.contains(longCell.toHtmlEscaped()), qPrintable(tip));
+    QVERIFY(!tip.contains(QStringLiteral("<b>")));
+}
+
+void ListViewTest::textStaysReadableOnTheWhiteTable_data()
+{
+    QTest::addColumn<QColor>("desktopText");
+    QTest::addColumn<QColor>("drawn");
+
+    QTest::newRow("dark text of a light desktop") << QColor(30, 30, 30) << QColor(30, 30, 30);
+    QTest::newRow("light text of a dark desktop") << QColor(235, 235, 235) << QColor(0, 0, 0);
+    QTest::newRow("mid grey, too pale on white") << QColor(150, 150, 150) << QColor(0, 0, 0);
+}
+
+void ListViewTest::textStaysReadableOnTheWhiteTable()
+{
+    QFETCH(QColor, desktopText);
+    QFETCH(QColor, drawn);
+
+    const QPalette before = QApplication::palette();
+    QPalette desktop = before;
+    desktop.setColor(QPalette::Text, desktopText);
+    desktop.setColor(QPalette::Base, QColor(40, 40, 40));
+    QApplication::setPalette(desktop);
+
+    {
+        ShownTable table(50);
+        table.view.setBackground(Qt::white);
+        QCoreApplication::processEvents();
+        QCOMPARE(table.view.palette().color(QPalette::Base), QColor(Qt::white));
+        QCOMPARE(table.view.palette().color(QPalette::Text), drawn);
+
+        // What is drawn: the text of the sixth row's first cell is in that colour, on white.
+        const QImage shot = table.view.viewport()->grab().toImage();
+        int darkest = 255 * 3;
+        for (int y = 100; y < 120; ++y) {
+            for (int x = 0; x < 90; ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                darkest = std::min(darkest, c.red() + c.green() + c.blue());
+            }
+        }
+        QVERIFY2(darkest <= drawn.red() + drawn.green() + drawn.blue() + 60,
+                 QByteArray::number(darkest));
+        QCOMPARE(shot.pixelColor(89, 110), QColor(Qt::white));
+    }
+    QApplication::setPalette(before);
+}
+
+QTEST_MAIN(ListViewTest)
+#include "list_view_test.moc"
