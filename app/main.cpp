@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "app/ArialMetricFont.h"
 #include "app/Form1.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -13,6 +14,7 @@ int main(int argc, char* argv[])
     // No display name of its own: windows without a title of their own (the message
     // boxes) then show the application's name, and the main window keeps its caption.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/binoculars.ico")));
+    fonts::useArialMetricFont();
 
     QtMessageSink messages;
     SystemClock clock;

@@ -8,6 +8,9 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
     libgl-dev libvulkan-dev
     fonts-liberation
+    # Liberation Sans 2 is compiled into the executable; the font tests run on DejaVu alone
+    # and list fonts with fontconfig's fc-list.
+    fonts-liberation2 fonts-dejavu-core fontconfig
 )
 # Extra package groups, named on the command line: "screenshot", "fuzz".
 for group in "$@"; do

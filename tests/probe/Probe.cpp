@@ -12,6 +12,10 @@
 //   FORMAT <object> <format>  with TOLVAR_PROBE_FORMATS=1: the text format (plain, rich, auto,
 //                             markdown) of each message box, printed after its MESSAGE line, and
 //                             of each label of the window, after the first paint
+//   LABEL <object> <text width> <width> <text height> <height> <family> | <text>
+//                             with TOLVAR_PROBE_LABELS=1, after one tick of Timer1: for each label
+//                             the size its text needs in its font, the size it has to show it in,
+//                             the font family drawn, and the text
 // Text is printed with "\n", "\r" and "\\" escaped. TOLVAR_PROBE_SEARCH names terms to search
 // for, TOLVAR_PROBE_CLICK buttons to click, TOLVAR_PROBE_NOTES_SEARCH terms for the notes
 // search (each separated by "|"; they run in this order); TOLVAR_PROBE_QUIT=1 closes the window
@@ -21,6 +25,8 @@
 #include <QLabel>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -157,8 +163,28 @@ private:
                         .arg(cursor.selectionEnd() - cursor.selectionStart()));
             }
         }
+        if (qEnvironmentVariable("TOLVAR_PROBE_LABELS") == u"1")
+            reportLabels(form);
         if (qEnvironmentVariable("TOLVAR_PROBE_QUIT") == u"1")
             form->close();
+    }
+
+    static void reportLabels(QWidget* form)
+    {
+        // One tick, so that the clock's labels show a time rather than their names.
+        if (auto* timer = form->findChild<QTimer*>(QStringLiteral("Timer1")))
+            QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+        for (QLabel* label : form->findChildren<QLabel*>()) {
+            const QFontMetrics metrics(label->font());
+            const QRect room = label->contentsRect();
+            say(QStringLiteral("LABEL %1 %2 %3 %4 %5 %6 | %7")
+                    .arg(label->objectName())
+                    .arg(metrics.horizontalAdvance(label->text()))
+                    .arg(room.width())
+                    .arg(metrics.height())
+                    .arg(room.height())
+                    .arg(QFontInfo(label->font()).family(), label->text()));
+        }
     }
 
     bool m_painted = false;
