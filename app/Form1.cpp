@@ -10,11 +10,14 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegion>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTimer>
 
+#include "app/BackgroundPicture.h"
 #include "app/ClockText.h"
 #include "app/Constants.h"
 #include "app/Layout.h"
@@ -108,7 +111,7 @@ Form1::Form1(const Form1Environment& environment, QWidget* parent)
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     resize(twips::toPixels(ClientWidthTwips), twips::toPixels(ClientHeightTwips));
-    m_background.load(QStringLiteral(":/assets/earth.jpg"));
+    background::cover(m_background, background::PicturePath, size());
     setAttribute(Qt::WA_OpaquePaintEvent);
 
     createControls();
@@ -242,15 +245,17 @@ void Form1::showCentred()
 void Form1::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 128, 128));
-    // The picture is drawn at its own size from the top-left corner, never scaled or tiled.
-    if (!m_background.isNull())
-        painter.drawPixmap(0, 0, m_background);
+    // The picture is drawn at its own size from the top-left corner, never scaled or tiled,
+    // on teal where it ends. What is decoded of it covers the window (see resizeEvent).
+    painter.drawPixmap(0, 0, m_background);
+    for (const QRect& ground : QRegion(rect()).subtracted(m_background.rect()))
+        painter.fillRect(ground, QColor(0, 128, 128));
 }
 
 void Form1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    background::cover(m_background, background::PicturePath, event->size());
     Form_Resize();
 }
 

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QHeaderView>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -19,6 +20,8 @@ private slots:
     void fontsAndColours_data();
     void fontsAndColours();
     void windowAtCreation();
+    void backgroundAsWhenWhollyDecoded_data();
+    void backgroundAsWhenWhollyDecoded();
     void focusAndTabOrder();
     void startupMessages_data();
     void startupMessages();
@@ -196,6 +199,57 @@ void Form1Test::windowAtCreation()
     QCOMPARE(shot.pixelColor(1990, 700), QColor(0, 128, 128)); // beyond the picture
     const QColor corner = shot.pixelColor(2, 2);
     QVERIFY(corner.red() < 60 && corner.green() < 60 && corner.blue() < 60); // black space
+}
+
+void Form1Test::backgroundAsWhenWhollyDecoded_data()
+{
+    // The sizes the window takes after its creation, one after the other.
+    QTest::addColumn<QList<QSize>>("sizes");
+    QTest::newRow("at creation") << QList<QSize>{};
+    QTest::newRow("wider") << QList<QSize>{{1400, 723}};
+    QTest::newRow("taller, then wider") << QList<QSize>{{1005, 1100}, {1700, 1100}};
+    QTest::newRow("a pixel at a time") << QList<QSize>{{1006, 724}, {1007, 725}, {1140, 860}};
+    QTest::newRow("smaller, then larger") << QList<QSize>{{600, 400}, {1200, 900}};
+    QTest::newRow("past the picture") << QList<QSize>{{2100, 2000}};
+}
+
+void Form1Test::backgroundAsWhenWhollyDecoded()
+{
+    // What the window draws of its own (its children left out) is the whole picture at its
+    // own size from the top-left corner on teal, however little of it has been decoded.
+    QFETCH(QList<QSize>, sizes);
+    const QImage picture(QStringLiteral(":/assets/earth.jpg"));
+    QCOMPARE(picture.size(), QSize(1920, 1920));
+    FormFixture f;
+    Form1& form = *f.form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    sizes.prepend(form.size());
+    for (const QSize& size : sizes) {
+        form.resize(size);
+        QCoreApplication::processEvents();
+        QCOMPARE(form.size(), size);
+        QImage drawn(size, QImage::Format_RGB32);
+        drawn.fill(Qt::magenta);
+        form.render(&drawn, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        QImage expected(size, QImage::Format_RGB32);
+        expected.fill(QColor(0, 128, 128));
+        QPainter(&expected).drawImage(0, 0, picture);
+        for (int y = 0; y < size.height(); ++y) {
+            const auto* a = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+            const auto* b = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
+            for (int x = 0; x < size.width(); ++x) {
+                if (a[x] != b[x])
+                    QFAIL(qPrintable(QStringLiteral("%1 x %2: pixel (%3, %4) is %5, not %6")
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(a[x], 8, 16)
+                                         .arg(b[x], 8, 16)));
+            }
+        }
+    }
 }
 
 void Form1Test::focusAndTabOrder()
