@@ -197,13 +197,7 @@ void Form1::createControls()
     RichTextBox1->setFont(text);
     // The pane starts with its own name, in a slightly larger size than its font.
     RichTextBox1->setPlainTextContent(QStringLiteral("RichTextBox1"));
-    {
-        QTextCharFormat initial;
-        initial.setFont(arial(11.5));
-        QTextCursor all(RichTextBox1->document());
-        all.select(QTextCursor::Document);
-        all.setCharFormat(initial);
-    }
+    RichTextBox1->setTextFont(arial(11.5));
     placeTwips(RichTextBox1, 720, 7200, 14055, 2775);
 
     Timer1 = new QTimer(this);

@@ -119,7 +119,7 @@ void NotesBench::click()
         QCOMPARE(m_pane->selLength(), 0);
     } else {
         QVERIFY(m_messages.messages.empty());
-        QCOMPARE(m_pane->textCursor().selectedText(), term);
+        QCOMPARE(m_pane->selectedText(), term);
         const int lastLineStart = int(text.lastIndexOf(QChar(u'\n'), -2)) + 1;
         QCOMPARE(m_pane->selStart() >= lastLineStart, lastLine);
         QCOMPARE(m_pane->colorAt(m_pane->selStart()), notes::MarkColor);

@@ -1,10 +1,12 @@
 // The whole-file reader and the notes loader on arbitrary files: every byte becomes exactly
 // one character, nothing is interpreted as markup, and the pane shows the same text with each
-// line break (CR LF, LF or a lone CR) as one position.
+// line break (CR LF, LF or a lone CR) as one position; it scrolls the caret into view and
+// paints, whatever the lines and words are like.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 
+#include <QAccessible>
 #include <QByteArray>
 #include <QString>
 
@@ -41,12 +43,10 @@ int notesReader(const std::uint8_t* data, std::size_t size)
                QStringLiteral("%1 characters for %2 bytes").arg(text.size()).arg(bytes.size()));
     FUZZ_CHECK(text == expected, QString());
 
-    // The pane lays out its text, which costs far more than reading it: large inputs check
-    // the reader only.
-    if (bytes.size() > 4096)
-        return 0;
     static RichTextBox* pane = [] {
         static RichTextBox box;
+        box.resize(220, 140);
+        box.show();
         return &box;
     }();
     pane->setPlainTextContent(QStringLiteral("RichTextBox1"));
@@ -56,7 +56,25 @@ int notesReader(const std::uint8_t* data, std::size_t size)
     FUZZ_CHECK(pane->text() == shown, QStringLiteral("pane holds %1 characters, expected %2")
                                           .arg(pane->text().size())
                                           .arg(shown.size()));
-    FUZZ_CHECK(pane->toPlainText().size() == shown.size(), QString());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(pane);
+    FUZZ_CHECK(accessible && accessible->textInterface(), QString());
+    FUZZ_CHECK(accessible->textInterface()->characterCount() == shown.size(), QString());
+
+    // The caret at the end, then at the top, is scrolled into view, and the pane paints
+    // whatever the lines are.
+    const QRect view = pane->viewport()->rect();
+    const int length = int(shown.size());
+    for (const int caret : {length, length / 2, 0}) {
+        pane->setSelStart(caret);
+        const QRect at = pane->characterRect(caret);
+        FUZZ_CHECK(at.top() >= view.top() && at.bottom() <= view.bottom(),
+                   QStringLiteral("caret %1 of %2 drawn at %3..%4, outside the view")
+                       .arg(caret)
+                       .arg(length)
+                       .arg(at.top())
+                       .arg(at.bottom()));
+        FUZZ_CHECK(!pane->grab().isNull(), QString());
+    }
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include <QByteArrayView>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -70,6 +71,8 @@ int notesSearch(const std::uint8_t* data, std::size_t size)
 
     static RichTextBox* pane = [] {
         static RichTextBox box;
+        box.resize(220, 140);
+        box.show();
         return &box;
     }();
     pane->setPlainTextContent(text);
@@ -118,6 +121,14 @@ int notesSearch(const std::uint8_t* data, std::size_t size)
                        .arg(selectionLength));
         checkLook(*pane, markFrom, markTo, notes::MarkColor, true);
         checkLook(*pane, std::max(0, markFrom - 2), markFrom, notes::PlainColor, false);
+        // The occurrence found is scrolled into view: its first character is on screen.
+        const QRect first = pane->characterRect(selectionStart);
+        const QRect view = pane->viewport()->rect();
+        FUZZ_CHECK(first.top() >= view.top() && first.bottom() <= view.bottom(),
+                   QStringLiteral("selection at %1 drawn at %2..%3, outside the view")
+                       .arg(selectionStart)
+                       .arg(first.top())
+                       .arg(first.bottom()));
         checkLook(*pane, markTo, std::min<int>(int(text.size()), markTo + 2), notes::PlainColor,
                   false);
     }

@@ -1,5 +1,7 @@
 #include "NotesLoader.h"
 
+#include <utility>
+
 #include "platform/RichTextBox.h"
 #include "platform/WholeFileReader.h"
 
@@ -11,7 +13,8 @@ std::optional<QString> loadTextFile(const QString& path, RichTextBox& pane)
     QString error;
     if (!readWholeFile(path, text, &error))
         return error;
-    pane.setPlainTextContent(text);
+    // The pane takes the decoded text over: the notes exist once, in the pane.
+    pane.setPlainTextContent(std::move(text));
     return std::nullopt;
 }
 

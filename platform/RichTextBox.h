@@ -1,25 +1,61 @@
 #pragma once
 
-#include <map>
+#include <memory>
+#include <optional>
+#include <unordered_map>
 
-#include <QPlainTextEdit>
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QFont>
 #include <QString>
 
-class QTextCharFormat;
+#include "platform/RowCounts.h"
+#include "platform/TextFormats.h"
+#include "platform/TextLines.h"
 
-// The notes pane: a text of characters with a colour and a bold flag each, and one
-// selection given by a 0-based start and a length. The text is only ever set as plain text.
-// Colours are Windows colour numbers (0x00BBGGRR).
-class RichTextBox : public QPlainTextEdit {
+class QMenu;
+class QPainter;
+class QTextLayout;
+
+// The notes pane: a read-only view of a plain text in which every character has a colour
+// number (0x00BBGGRR) and a bold flag, with one selection given by a 0-based start and a
+// length. The user reads, scrolls, selects and copies; nothing can be typed.
+//
+// The text is held once, with an index of its lines (TextLines). Only what is in view is laid
+// out: lines are laid out in pieces of at most TextLines::PieceLength characters, word-wrapped
+// to the pane's width (a word wider than the pane breaks anywhere), and a few laid-out pieces
+// are kept in a cache. The vertical scroll bar counts rows (wrapped lines): a piece counts one
+// row until it has been laid out at the current width, and its real number of rows from then
+// on (RowCounts).
+//
+// While the pane lacks the keyboard focus its selection is not highlighted, so that the
+// colours of the selected characters show; with the focus it is, and a frame in the
+// palette's highlight colour marks the pane. Text of colour number 0 is drawn black where
+// black is readable on the palette's base colour, else in the palette's text colour.
+class RichTextBox : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    explicit RichTextBox(QWidget* parent = nullptr);
+    // Laid-out pieces kept: at most this many, and no more characters than CacheCharacters
+    // beyond those in view.
+    static constexpr int CacheEntries = 256;
+    static constexpr int CacheCharacters = 1 << 18;
 
-    // Replaces the whole text and its formatting; markup is not interpreted.
-    void setPlainTextContent(const QString& text);
+    explicit RichTextBox(QWidget* parent = nullptr);
+    ~RichTextBox() override;
+
+    // Replaces the whole text and its formatting; markup is not interpreted. The text is
+    // taken over: CR LF, LF and lone CRs become one '\n' each in place. The selection becomes a
+    // caret at the top, and a font set by setTextFont() is dropped.
+    void setPlainTextContent(QString text);
     // The whole text, one character per selection offset: every line break, whatever it
     // was in the text that was set, is one '\n' here, as it is one position in the pane.
-    const QString& text() const { return m_text; }
+    const QString& text() const { return m_lines.text(); }
+
+    // A font for the whole current text in place of the pane's font, until the next
+    // setPlainTextContent().
+    void setTextFont(const QFont& font);
+    // The font the text is drawn in (bold aside).
+    QFont textFont() const;
 
     int selStart() const;
     // Places a bare caret at `start` (clamped to the text).
@@ -27,10 +63,9 @@ public:
     int selLength() const;
     // Extends the selection from its start by `length` characters (clamped to the text).
     void setSelLength(int length);
-    // Colour and bold of the selected characters. Only characters whose colour or bold flag
-    // actually changes are reformatted: the pane remembers where it has set a colour other
-    // than 0 or bold on, so that formatting a large selection back to black and not bold
-    // touches only those ranges, however long the text.
+    // Colour and bold of the selected characters. Only characters whose look changes are
+    // touched, so formatting a large selection back to black and not bold costs only the
+    // ranges that were coloured or bold.
     void setSelColor(qint32 color);
     void setSelBold(bool bold);
 
@@ -38,21 +73,138 @@ public:
     qint32 colorAt(int position) const;
     bool boldAt(int position) const;
 
+    // Beyond the rich text box's own operations: what the user and assistive tools do.
+    QString selectedText() const;
+    // The caret: the end of the selection that moves.
+    int cursorPosition() const { return m_position; }
+    // Selects from `anchor` to `position` (clamped), the caret at `position`.
+    void setSelection(int anchor, int position);
+    void selectAll();
+    void copy() const;
+    // The colour the character at `position` is drawn in, and its font, as drawn.
+    QColor drawnColor(int position) const;
+    QFont fontAt(int position) const;
+    // The longest range around `position` that is drawn alike, as [start, end).
+    std::pair<int, int> formatRunAt(int position) const;
+    // Where the character at `position` is drawn, in the viewport's coordinates; for a
+    // line break, the place right after its line's last character.
+    QRect characterRect(int position) const;
+    // The offset at `point` of the viewport: between characters (for the caret), or of the
+    // character under it (-1 where there is none).
+    int cursorOffsetAt(const QPoint& point) const;
+    int characterOffsetAt(const QPoint& point) const;
+    // The range [start, end) of the visual row (wrapped line) and of the line that hold
+    // `position`; a line break is part of the last row of its line, and of its line.
+    std::pair<int, int> rowRangeAt(int position) const;
+    std::pair<int, int> lineRangeAt(int position) const;
+    // Scrolls as little as needed to show [start, end), its start first.
+    void scrollToRange(int start, int end);
+    // The menu of a right click: "Kopieren", "Alles auswählen".
+    QMenu* createContextMenu(QWidget* parent);
+
+signals:
+    // The selection or the caret moved.
+    void selectionChanged();
+    // Characters [start, start + length) changed their colour or bold flag.
+    void formatChanged(int start, int length);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
-    // Disjoint, non-adjacent ranges [start, end) of character offsets, keyed by start.
-    using Ranges = std::map<int, int>;
+    // A row of the text: a piece and a row within its layout.
+    struct Row {
+        int piece = 0;
+        int row = 0;
+        bool operator<(const Row& o) const
+        {
+            return piece < o.piece || (piece == o.piece && row < o.row);
+        }
+        bool operator==(const Row& o) const { return piece == o.piece && row == o.row; }
+    };
+    struct Laid; // a laid-out piece
 
-    void cacheText();
-    QTextCharFormat formatAt(int position) const;
-    // Applies `format` to the selection [start, end) where `marked` says a character may
-    // differ from the default; with `toDefault` false the whole selection is formatted and
-    // becomes marked, with `toDefault` true only its marked parts are, and they are unmarked.
-    void formatSelection(const QTextCharFormat& format, Ranges& marked, bool toDefault);
+    // Layout.
+    int textWidth() const;
+    int rowHeight() const { return m_rowHeight; }
+    int pageRows() const;
+    void checkWidth() const;
+    void clearLayouts() const;
+    const Laid& laid(int piece) const;
+    int rowsOf(int piece) const;
+    void trimCache() const;
+    void dropLayouts(int start, int end) const;
+    Row rowOf(int position) const;
+    Row forward(Row from, qint64 rows) const;
+    Row backward(Row from, qint64 rows) const;
+    qint64 rowNumber(Row row) const { return m_rows.rowsBefore(row.piece) + row.row; }
+    Row lastTop() const;
+    int rowY(Row row) const;
+    Row rowAtY(int y) const;
+    int offsetAt(const QPoint& point, bool onCharacter) const;
 
-    QString m_text;
-    // Where a colour other than 0, or bold on, has been set since the text was set. The
-    // setters above are the only code that formats the pane's characters.
-    Ranges m_coloured;
-    Ranges m_bold;
+    // Scrolling.
+    void setTop(Row top);
+    void syncScrollBar();
+    void scheduleSync() const;
+    void ensureVisible(int position);
+    void revealSelection();
+
+    // Selection.
+    void moveTo(int position, bool keepAnchor);
+    void selectionMoved(int oldAnchor, int oldPosition);
+    void applyFormat(const std::vector<TextFormats::Range>& changed);
+    bool showsSelection() const;
+    int verticalMove(int position, int rows) const;
+    int rowEdge(int position, bool end) const;
+    int wordEdge(int position, bool forward) const;
+    std::pair<int, int> wordAt(int position) const;
+
+    void paintPiece(QPainter& painter, const Laid& piece, int y, const QRect& clip);
+    void fontsChanged();
+
+    TextLines m_lines;
+    TextFormats m_formats;
+    std::optional<QFont> m_textFont;
+    int m_anchor = 0;
+    int m_position = 0;
+    int m_rowHeight = 1;
+    // The first row in view. A change of width or font keeps the character at its start on top.
+    mutable Row m_top;
+
+    // Layout state: laid-out pieces, row counts, the width they were laid out at.
+    mutable std::unordered_map<int, std::unique_ptr<Laid>> m_cache;
+    mutable RowCounts m_rows;
+    mutable int m_laidWidth = -1;
+    mutable quint64 m_useClock = 0;
+    mutable std::optional<Row> m_lastTop;
+    mutable qint64 m_cacheCharacters = 0;
+    mutable quint64 m_paintStart = 1; // uses of the pieces in view at the last paint
+    mutable quint64 m_paintEnd = 0;
+    mutable bool m_countsChanged = false;
+    mutable bool m_syncQueued = false;
+    bool m_syncing = false;
+    bool m_syncAgain = false;
+    bool m_syncOnShow = false;
+    bool m_revealOnShow = false;
+
+    // Mouse and keyboard.
+    bool m_focused = false;
+    bool m_dragging = false;
+    QPoint m_dragPoint;
+    QBasicTimer m_autoScroll;
+    int m_preferredX = -1;
 };

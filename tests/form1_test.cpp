@@ -98,7 +98,7 @@ void Form1Test::controlsAtCreation()
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         QCOMPARE(edit->text(), text);
     } else if (auto* pane = qobject_cast<RichTextBox*>(w)) {
-        QCOMPARE(pane->toPlainText(), text);
+        QCOMPARE(pane->text(), text);
     }
 }
 
@@ -303,7 +303,7 @@ void Form1Test::startupMessages()
     }
     // Startup completes either way.
     QVERIFY(f.label("Lblanweisung")->text().startsWith("Bitte beachten: "));
-    QCOMPARE(f.notesPane()->toPlainText(),
+    QCOMPARE(f.notesPane()->text(),
              withNotes ? QStringLiteral("DRM = Digital") : QStringLiteral("RichTextBox1"));
     QCOMPARE(f.table()->items().itemCount(), withSchedule ? 1 : 0);
 }

@@ -1,6 +1,6 @@
+#include <QAccessible>
 #include <QDir>
 #include <QTemporaryDir>
-#include <QTextDocument>
 #include <QTest>
 
 #include "TestSupport.h"
@@ -20,7 +20,7 @@ private slots:
 void NotesLoaderTest::shows_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("shown"); // the pane's plain text
+    QTest::addColumn<QString>("shown"); // what assistive tools read of the pane
     QTest::addColumn<QString>("text");  // what the pane reports, one character per position
 
     QTest::newRow("CR LF lines") << QByteArray("DRM = Digital\r\nUSB = Seitenband\r\n")
@@ -51,9 +51,12 @@ void NotesLoaderTest::shows()
     pane.setPlainTextContent(QStringLiteral("RichTextBox1"));
     const auto failure = notes::loadTextFile(path, pane);
     QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
-    QCOMPARE(pane.toPlainText(), shown);
     QCOMPARE(pane.text(), text);
-    QCOMPARE(pane.document()->characterCount() - 1, text.size());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&pane);
+    QVERIFY(accessible && accessible->textInterface());
+    QAccessibleTextInterface* read = accessible->textInterface();
+    QCOMPARE(read->characterCount(), shown.size());
+    QCOMPARE(read->text(0, read->characterCount()), shown);
 }
 
 void NotesLoaderTest::failureKeepsThePane_data()
@@ -76,7 +79,7 @@ void NotesLoaderTest::failureKeepsThePane()
     pane.setPlainTextContent(QStringLiteral("RichTextBox1"));
     const auto failure = notes::loadTextFile(path, pane);
     QCOMPARE(failure.value_or(QString()), description + path);
-    QCOMPARE(pane.toPlainText(), QStringLiteral("RichTextBox1"));
+    QCOMPARE(pane.text(), QStringLiteral("RichTextBox1"));
     if (kind == "missing")
         QVERIFY(!QFile::exists(path));
 }
@@ -89,7 +92,6 @@ void NotesLoaderTest::secondLoadReplaces()
     RichTextBox pane;
     QVERIFY(!notes::loadTextFile(dir.filePath("one.txt"), pane));
     QVERIFY(!notes::loadTextFile(dir.filePath("two.txt"), pane));
-    QCOMPARE(pane.toPlainText(), QStringLiteral("drei"));
     QCOMPARE(pane.text(), QStringLiteral("drei"));
 }
 

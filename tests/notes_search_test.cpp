@@ -1,9 +1,8 @@
+#include <QAccessible>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextCursor>
-#include <QTextDocument>
 
 #include "FormFixture.h"
 #include "TestSupport.h"
@@ -148,7 +147,7 @@ void NotesSearchTest::clicks()
             selLength = int(term.size());
             markEnd = markStart + selLength;
             // The selection shows exactly the occurrence, on whichever line it is.
-            QCOMPARE(pane.textCursor().selectedText(), term);
+            QCOMPARE(pane.selectedText(), term);
             break;
         }
         QCOMPARE(pane.selStart(), selStart);
@@ -171,19 +170,19 @@ void NotesSearchTest::clearingTouchesOnlyTheMarks()
     qint32 searchStart = 0;
     QCOMPARE(notes::searchNotes(QStringLiteral("DRM"), pane, searchStart).found, 11);
 
-    QSignalSpy changes(pane.document(), &QTextDocument::contentsChange);
+    const QString text = pane.text();
+    QSignalSpy changes(&pane, &RichTextBox::formatChanged);
     const notes::NotesSearchResult second =
         notes::searchNotes(QStringLiteral("AM"), pane, searchStart);
     QCOMPARE(second.found, 19);
+    QCOMPARE(pane.text(), text); // formatting only, the text stays
     QVERIFY(!changes.isEmpty());
     for (const QList<QVariant>& change : changes) {
         const int from = change[0].toInt();
-        const int removed = change[1].toInt();
-        const int added = change[2].toInt();
-        QCOMPARE(removed, added); // formatting only, the text stays
-        const bool inOldMark = from >= 10 && from + added <= 13;
-        const bool inNewMark = from >= 18 && from + added <= 20;
-        QVERIFY2(inOldMark || inNewMark, qPrintable(QStringLiteral("%1+%2").arg(from).arg(added)));
+        const int length = change[1].toInt();
+        const bool inOldMark = from >= 10 && from + length <= 13;
+        const bool inNewMark = from >= 18 && from + length <= 20;
+        QVERIFY2(inOldMark || inNewMark, qPrintable(QStringLiteral("%1+%2").arg(from).arg(length)));
     }
     QString where;
     QVERIFY2(onlyMarked(pane, 18, 20, &where), qPrintable(where));
@@ -261,7 +260,7 @@ void NotesSearchTest::buttonRunsTheSearch()
     f.box("txtSearch2")->setText(QStringLiteral("drm"));
     button->click();
     button->click();
-    QCOMPARE(pane->textCursor().selectedText(), QStringLiteral("DRM"));
+    QCOMPARE(pane->selectedText(), QStringLiteral("DRM"));
     QCOMPARE(pane->selStart(), 19);
     button->click();
     button->click();
@@ -295,27 +294,30 @@ void NotesSearchTest::paneIsReadOnlyButSelectable()
 {
     FormFixture f(std::nullopt, QByteArray("DRM = Digital"));
     RichTextBox* pane = f.notesPane();
-    QVERIFY(pane->isReadOnly());
-    QVERIFY(pane->textInteractionFlags() & Qt::TextSelectableByMouse);
-    QVERIFY(pane->textInteractionFlags() & Qt::TextSelectableByKeyboard);
-    QVERIFY(!(pane->textInteractionFlags() & Qt::TextEditable));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(pane);
+    QVERIFY(accessible);
+    QVERIFY(accessible->state().readOnly);
+    QVERIFY(accessible->state().selectableText);
+    QVERIFY(!accessible->state().editable);
 
     f.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
     pane->setFocus();
     QTest::keyClicks(pane, QStringLiteral("xy"));
     QTest::keyClick(pane, Qt::Key_Delete);
-    QCOMPARE(pane->toPlainText(), QStringLiteral("DRM = Digital"));
+    QTest::keyClick(pane, Qt::Key_Backspace);
+    QTest::keyClick(pane, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(pane->text(), QStringLiteral("DRM = Digital"));
 
     // Dragging over the first word with the mouse selects it.
-    const QRect first = pane->cursorRect(QTextCursor(pane->document()));
-    QTextCursor third(pane->document());
-    third.setPosition(3);
-    const QRect after = pane->cursorRect(third);
-    QTest::mousePress(pane->viewport(), Qt::LeftButton, {}, first.center());
-    QTest::mouseMove(pane->viewport(), after.center());
-    QTest::mouseRelease(pane->viewport(), Qt::LeftButton, {}, after.center());
-    QCOMPARE(pane->textCursor().selectedText(), QStringLiteral("DRM"));
+    const QRect first = pane->characterRect(0);
+    const QRect third = pane->characterRect(2);
+    const QPoint from(first.left() + 1, first.center().y());
+    const QPoint to(third.right(), third.center().y());
+    QTest::mousePress(pane->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(pane->viewport(), to);
+    QTest::mouseRelease(pane->viewport(), Qt::LeftButton, {}, to);
+    QCOMPARE(pane->selectedText(), QStringLiteral("DRM"));
 }
 
 QTEST_MAIN(NotesSearchTest)

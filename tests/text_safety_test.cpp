@@ -4,6 +4,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -137,12 +138,16 @@ void TextSafetyTest::notesShowMarkupVerbatim()
     RichTextBox* pane = fixture.notesPane();
     QString shown = notes;
     shown.replace("\r\n", "\n");
-    QCOMPARE(pane->toPlainText(), shown);
     QCOMPARE(pane->text(), shown);
-    // The document holds text only: no picture, no link, no style of the markup's making.
-    const QString html = pane->document()->toHtml();
-    QVERIFY(!html.contains("<img") && !html.contains("<a href") && !html.contains("<h1"));
-    QVERIFY(html.contains("&lt;img src="));
+    // Every character looks alike: no bold, no colour, no heading of the markup's making.
+    QAccessibleTextInterface* read = QAccessible::queryAccessibleInterface(pane)->textInterface();
+    QCOMPARE(read->text(0, read->characterCount()), shown);
+    int start = -1;
+    int end = -1;
+    const QString look = read->attributes(int(shown.indexOf("DRM")), &start, &end);
+    QCOMPARE(start, 0);
+    QCOMPARE(end, shown.size());
+    QVERIFY2(look.contains("font-weight:normal;"), qPrintable(look));
 
     // The notes search finds markup as characters.
     fixture.box("txtSearch2")->setText("<b>drm</b>");

@@ -4,11 +4,12 @@
 //   MESSAGE <icon> <text>     a message box (icon: none, information, warning), closed with OK
 //   PAINTED <ms>              the main window's first paint, milliseconds since the plugin loaded
 //   TABLE <rows> <columns>    the schedule table, after the first paint
-//   NOTES <characters>        the notes pane's text length, after the first paint
+//   NOTES <characters>        the notes pane's text length, after the first paint, read through
+//                             the accessibility text interface as a screen reader reads it
 //   SEARCH <term> <selected>  after typing <term> into txtSearch and clicking cmdSearch
 //   CLICK <button> <selected>  after clicking the push button of that object name
 //   NOTESSEARCH <term> <start> <length>  after typing <term> into txtSearch2 and clicking
-//                             btnSearch: the notes pane's selection
+//                             btnSearch: the notes pane's selection (accessibility interface)
 //   FORMAT <object> <format>  with TOLVAR_PROBE_FORMATS=1: the text format (plain, rich, auto,
 //                             markdown) of each message box, printed after its MESSAGE line, and
 //                             of each label of the window, after the first paint
@@ -21,6 +22,7 @@
 // search (each separated by "|"; they run in this order); TOLVAR_PROBE_QUIT=1 closes the window
 // once everything is printed.
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QElapsedTimer>
@@ -29,13 +31,11 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QStylePlugin>
-#include <QTextCursor>
 #include <QTimer>
 #include <cstdio>
 
@@ -91,6 +91,14 @@ bool inspectFormats()
     return qEnvironmentVariable("TOLVAR_PROBE_FORMATS") == u"1";
 }
 
+// The notes pane as assistive tools see it.
+QAccessibleTextInterface* notesText(QWidget* form)
+{
+    auto* pane = form->findChild<QWidget*>(QStringLiteral("RichTextBox1"));
+    QAccessibleInterface* accessible = pane ? QAccessible::queryAccessibleInterface(pane) : nullptr;
+    return accessible ? accessible->textInterface() : nullptr;
+}
+
 int selectedRow(QAbstractItemView* table)
 {
     const QModelIndexList selected = table->selectionModel()->selectedRows();
@@ -123,8 +131,8 @@ private:
             say(QStringLiteral("TABLE %1 %2")
                     .arg(table->model()->rowCount())
                     .arg(table->model()->columnCount()));
-        if (auto* notes = form->findChild<QPlainTextEdit*>(QStringLiteral("RichTextBox1")))
-            say(QStringLiteral("NOTES %1").arg(notes->document()->characterCount() - 1));
+        if (QAccessibleTextInterface* notes = notesText(form))
+            say(QStringLiteral("NOTES %1").arg(notes->characterCount()));
         if (inspectFormats()) {
             for (QLabel* label : form->findChildren<QLabel*>())
                 say(QStringLiteral("FORMAT %1 %2")
@@ -151,16 +159,17 @@ private:
         }
         auto* box2 = form->findChild<QLineEdit*>(QStringLiteral("txtSearch2"));
         auto* button2 = form->findChild<QPushButton*>(QStringLiteral("btnSearch"));
-        auto* pane = form->findChild<QPlainTextEdit*>(QStringLiteral("RichTextBox1"));
+        QAccessibleTextInterface* pane = notesText(form);
         if (box2 && button2 && pane) {
             for (const QString& term : listed("TOLVAR_PROBE_NOTES_SEARCH")) {
                 box2->setText(term);
                 button2->click();
-                const QTextCursor cursor = pane->textCursor();
-                say(QStringLiteral("NOTESSEARCH %1 %2 %3")
-                        .arg(term)
-                        .arg(cursor.selectionStart())
-                        .arg(cursor.selectionEnd() - cursor.selectionStart()));
+                // Without a selection, the bare caret.
+                int start = pane->cursorPosition();
+                int end = start;
+                if (pane->selectionCount() > 0)
+                    pane->selection(0, &start, &end);
+                say(QStringLiteral("NOTESSEARCH %1 %2 %3").arg(term).arg(start).arg(end - start));
             }
         }
         if (qEnvironmentVariable("TOLVAR_PROBE_LABELS") == u"1")
@@ -192,10 +201,7 @@ private:
 
 class ProbeStyle : public QProxyStyle {
 public:
-    ProbeStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
-    {
-        clock().start();
-    }
+    ProbeStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) { clock().start(); }
 
     void polish(QWidget* widget) override
     {
@@ -232,9 +238,8 @@ class ProbePlugin : public QStylePlugin {
 public:
     QStyle* create(const QString& key) override
     {
-        return key.compare(QStringLiteral("tolvarprobe"), Qt::CaseInsensitive) == 0
-                   ? new ProbeStyle
-                   : nullptr;
+        return key.compare(QStringLiteral("tolvarprobe"), Qt::CaseInsensitive) == 0 ? new ProbeStyle
+                                                                                    : nullptr;
     }
 };
 

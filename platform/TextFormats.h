@@ -1,0 +1,41 @@
+#pragma once
+
+#include <map>
+#include <utility>
+#include <vector>
+
+#include <QtGlobal>
+
+// The colour number and bold flag of every character of the notes, stored as runs: only
+// where a colour other than 0 or bold on has been set. Formatting a range touches only the
+// runs inside it, so taking a mark off a long text costs the marks, not the text.
+class TextFormats {
+public:
+    using Range = std::pair<int, int>; // [start, end)
+
+    struct Run {
+        int start = 0;
+        int end = 0;
+        qint32 color = 0;
+        bool bold = false;
+    };
+
+    void clear();
+
+    // Set the colour or the bold flag of [start, end). Return the ranges whose look changed.
+    std::vector<Range> setColor(int start, int end, qint32 color);
+    std::vector<Range> setBold(int start, int end, bool bold);
+
+    qint32 colorAt(int position) const;
+    bool boldAt(int position) const;
+
+    // The longest range around `position` (within [0, size)) whose characters all look the same.
+    Run runAt(int position, int size) const;
+    // The coloured runs and the bold runs that meet [start, end), clipped to it.
+    std::vector<std::pair<Range, qint32>> colorsIn(int start, int end) const;
+    std::vector<Range> boldIn(int start, int end) const;
+
+private:
+    std::map<int, std::pair<int, qint32>> m_colors; // start -> (end, colour != 0), disjoint
+    std::map<int, int> m_bold;                      // start -> end, disjoint, not touching
+};
