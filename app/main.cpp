@@ -19,7 +19,7 @@ int main(int argc, char* argv[])
     QtMessageSink messages;
     SystemClock clock;
     Form1 window({programFolder(), &messages, &clock});
-    messages.setParent(&window);
+    messages.centreOver(&window);
     window.showCentred();
     return app.exec();
 }

@@ -7,6 +7,7 @@
 
 #include "BenchSupport.h"
 #include "app/Form1.h"
+#include "mock/RecordingMessageSink.h"
 #include "notes/NotesLoader.h"
 #include "platform/Clock.h"
 #include "platform/ListView.h"

@@ -13,6 +13,7 @@
 
 #include "BenchSupport.h"
 #include "app/Form1.h"
+#include "mock/RecordingMessageSink.h"
 #include "platform/Clock.h"
 #include "platform/ListView.h"
 #include "platform/ListViewModel.h"

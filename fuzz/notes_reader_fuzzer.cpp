@@ -37,8 +37,8 @@ int notesReader(const std::uint8_t* data, std::size_t size)
 
     const QString expected = referenceWindows1252(bytes);
     QString text = QStringLiteral("before");
-    QString error;
-    FUZZ_CHECK(readWholeFile(file.path(), text, &error), error);
+    const std::optional<QString> readFailure = readWholeFile(file.path(), text);
+    FUZZ_CHECK(!readFailure, readFailure.value_or(QString()));
     FUZZ_CHECK(text.size() == bytes.size(),
                QStringLiteral("%1 characters for %2 bytes").arg(text.size()).arg(bytes.size()));
     FUZZ_CHECK(text == expected, QString());

@@ -10,9 +10,8 @@ namespace notes {
 std::optional<QString> loadTextFile(const QString& path, RichTextBox& pane)
 {
     QString text;
-    QString error;
-    if (!readWholeFile(path, text, &error))
-        return error;
+    if (auto failure = readWholeFile(path, text))
+        return failure;
     // The pane takes the decoded text over: the notes exist once, in the pane.
     pane.setPlainTextContent(std::move(text));
     return std::nullopt;

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 #include <QFile>
 
 namespace {
@@ -28,43 +30,27 @@ QString describeOpenError(int error, const QString& path)
 
 } // namespace
 
-OpenedFile openRegularFileForReading(const QString& path, QString* error)
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept
 {
-    OpenedFile file;
-    if (path.isEmpty()) {
-        *error = QStringLiteral("Datei nicht gefunden: %1").arg(path);
-        return file;
+    if (this != &other) {
+        close();
+        m_fd = other.m_fd;
+        other.m_fd = -1;
     }
-    const QByteArray native = QFile::encodeName(path);
-    // O_NONBLOCK keeps a FIFO from blocking the open; it is refused below anyway.
-    int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        *error = describeOpenError(errno, path);
-        return file;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        *error = describeOpenError(errno, path);
-        ::close(fd);
-        return file;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        *error = QStringLiteral("Keine reguläre Datei: %1").arg(path);
-        ::close(fd);
-        return file;
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    file.fd = fd;
-    file.size = info.st_size;
-    return file;
+    return *this;
 }
 
-qint64 readSome(int fd, char* buffer, qint64 count)
+void FileHandle::close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+qint64 FileHandle::readSome(char* buffer, qint64 count)
 {
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, size_t(count));
+        const ssize_t n = ::read(m_fd, buffer, size_t(count));
         if (n >= 0)
             return n;
         if (errno != EINTR)
@@ -72,16 +58,38 @@ qint64 readSome(int fd, char* buffer, qint64 count)
     }
 }
 
-void closeFile(int& fd)
+std::optional<QString> openRegularFileForReading(const QString& path, OpenedFile& file)
 {
-    if (fd >= 0)
-        ::close(fd);
-    fd = -1;
+    file = OpenedFile{};
+    if (path.isEmpty())
+        return QStringLiteral("Datei nicht gefunden: %1").arg(path);
+    const QByteArray native = QFile::encodeName(path);
+    // O_NONBLOCK keeps a FIFO from blocking the open; it is refused below anyway.
+    FileHandle handle(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!handle.isOpen())
+        return describeOpenError(errno, path);
+    const int fd = handle.fd();
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return describeOpenError(errno, path);
+    if (!S_ISREG(info.st_mode))
+        return QStringLiteral("Keine reguläre Datei: %1").arg(path);
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    file.handle = std::move(handle);
+    file.size = info.st_size;
+    return std::nullopt;
 }
 
 namespace fileerror {
 QString readFailed(const QString& path)
 {
     return QStringLiteral("Lesefehler in %1").arg(path);
+}
+
+QString tooLarge(const QString& path)
+{
+    return QStringLiteral("Datei zu groß (2 GiB oder mehr): %1").arg(path);
 }
 } // namespace fileerror

@@ -1,23 +1,45 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 #include <QtGlobal>
 
-// Opens an existing regular file for reading, without ever blocking on a FIFO or a device
-// and without creating anything. On failure returns -1 and a short German description
-// that names what failed.
+// An open file descriptor, closed when its handle goes. It can be moved, not copied, so that
+// exactly one owner closes it on every path.
+class FileHandle {
+public:
+    FileHandle() = default;
+    explicit FileHandle(int fd) : m_fd(fd) {}
+    ~FileHandle() { close(); }
+    FileHandle(FileHandle&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+    FileHandle& operator=(FileHandle&& other) noexcept;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+    void close();
+    // Reads up to `count` bytes; returns the number read, or -1 on a read error (a signal
+    // that interrupts the read is not one).
+    qint64 readSome(char* buffer, qint64 count);
+
+private:
+    int m_fd = -1;
+};
+
+// An existing regular file, open for reading, and its size in bytes.
 struct OpenedFile {
-    int fd = -1;
+    FileHandle handle;
     qint64 size = 0;
 };
 
-OpenedFile openRegularFileForReading(const QString& path, QString* error);
-
-// Reads up to `count` bytes; returns the number read, or -1 on a read error (retries EINTR).
-qint64 readSome(int fd, char* buffer, qint64 count);
-
-void closeFile(int& fd);
+// Opens an existing regular file for reading, without ever blocking on a FIFO or a device
+// and without creating anything. On failure `file` stays closed and a short German
+// description that names what failed is returned.
+std::optional<QString> openRegularFileForReading(const QString& path, OpenedFile& file);
 
 namespace fileerror {
 QString readFailed(const QString& path);
-}
+QString tooLarge(const QString& path);
+} // namespace fileerror

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
+
 #include <QByteArray>
 #include <QString>
 
+#include "platform/FileOpen.h"
 #include "platform/Win1252.h"
 
 // Reads a Windows-1252 text file line by line. A line ends at LF or CR LF; the break is
@@ -10,27 +13,22 @@
 // A CR that is not followed by LF is an ordinary character. Lines may be of any length.
 class LineReader {
 public:
-    LineReader() = default;
-    ~LineReader();
-    LineReader(const LineReader&) = delete;
-    LineReader& operator=(const LineReader&) = delete;
-
-    // Opens an existing regular file; on failure returns false and a German description.
-    bool open(const QString& path, QString* error);
+    // Opens an existing regular file; on failure returns a German description of it.
+    std::optional<QString> open(const QString& path);
     // True once every byte of the file has been handed out as part of a line.
     bool atEnd();
-    // Reads the next line into `line`. Returns false with a description when there is no
-    // further line (reading past the end) or the file cannot be read.
-    bool readLine(QString& line, QString* error);
+    // Reads the next line into `line`. Returns a description when there is no further line
+    // (reading past the end) or the file cannot be read.
+    std::optional<QString> readLine(QString& line);
     void close();
 
     qint64 fileSize() const { return m_size; }
 
 private:
-    bool fill(QString* error);
+    std::optional<QString> fill();
 
     QString m_path;
-    int m_fd = -1;
+    FileHandle m_file;
     qint64 m_size = 0;
     bool m_eof = false;
     QByteArray m_buffer;

@@ -47,9 +47,17 @@ public:
     // The font that cells are drawn in; bold cells use its bold variant.
     void setBaseFont(const QFont& font);
 
-    // Loading: brackets many additions into one model reset.
-    void beginLoad();
-    void endLoad();
+    // Loading: while a batch lives, additions reach the view as one model reset, at its end.
+    class LoadBatch {
+    public:
+        explicit LoadBatch(ListViewModel& model) : m_model(model) { m_model.beginLoad(); }
+        ~LoadBatch() { m_model.endLoad(); }
+        LoadBatch(const LoadBatch&) = delete;
+        LoadBatch& operator=(const LoadBatch&) = delete;
+
+    private:
+        ListViewModel& m_model;
+    };
     // Makes room for `characters` characters of cell text in `cells` cells, so that adding
     // the cells of a file of known size does not grow the storage again and again. Room left
     // unused is given back at the end of the load.
@@ -114,6 +122,8 @@ public:
     }
 
 private:
+    void beginLoad();
+    void endLoad();
     void beginUpdate();
     void endUpdate();
     int cellCount(int row) const { return int(m_rowFirst[row + 1] - m_rowFirst[row]); }

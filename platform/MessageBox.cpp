@@ -4,7 +4,7 @@
 
 void QtMessageSink::show(MessageIcon icon, const QString& text)
 {
-    QWidget* parent = m_parent && m_parent->isVisible() ? m_parent : nullptr;
+    QWidget* parent = m_over && m_over->isVisible() ? m_over : nullptr;
     QMessageBox box(parent);
     box.setObjectName(QStringLiteral("MessageBox"));
     switch (icon) {

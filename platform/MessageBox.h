@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <vector>
 
 class QWidget;
 
@@ -26,21 +25,12 @@ public:
 // Shows real QMessageBoxes and waits until the user closes each.
 class QtMessageSink : public MessageSink {
 public:
-    // Boxes are centred over `parent` while it is visible.
-    explicit QtMessageSink(QWidget* parent = nullptr) : m_parent(parent) {}
-    void setParent(QWidget* parent) { m_parent = parent; }
+    // Boxes are centred over `over` while it is visible. The sink does not own it.
+    explicit QtMessageSink(QWidget* over = nullptr) : m_over(over) {}
+    void centreOver(QWidget* over) { m_over = over; }
     using MessageSink::show;
     void show(MessageIcon icon, const QString& text) override;
 
 private:
-    QWidget* m_parent;
-};
-
-// Records messages instead of showing them, for tests.
-class RecordingMessageSink : public MessageSink {
-public:
-    using Message = UserMessage;
-    using MessageSink::show;
-    void show(MessageIcon icon, const QString& text) override { messages.push_back({icon, text}); }
-    std::vector<Message> messages;
+    QWidget* m_over;
 };

@@ -5,30 +5,25 @@
 #include "platform/FileOpen.h"
 #include "platform/Win1252.h"
 
-bool readWholeFile(const QString& path, QString& text, QString* error)
+std::optional<QString> readWholeFile(const QString& path, QString& text)
 {
-    OpenedFile file = openRegularFileForReading(path, error);
-    if (file.fd < 0)
-        return false;
-    if (file.size > WholeFileMaxBytes) {
-        closeFile(file.fd);
-        *error = QStringLiteral("Datei zu groß (2 GiB oder mehr): %1").arg(path);
-        return false;
-    }
+    OpenedFile file;
+    if (auto failure = openRegularFileForReading(path, file))
+        return failure;
+    if (file.size > WholeFileMaxBytes)
+        return fileerror::tooLarge(path);
     QByteArray bytes;
     bytes.resize(qsizetype(file.size));
     qint64 done = 0;
     while (done < file.size) {
-        const qint64 n = readSome(file.fd, bytes.data() + done, file.size - done);
+        const qint64 n = file.handle.readSome(bytes.data() + done, file.size - done);
         if (n <= 0)
             break;
         done += n;
     }
-    closeFile(file.fd);
-    if (done != file.size) {
-        *error = fileerror::readFailed(path);
-        return false;
-    }
+    file.handle.close();
+    if (done != file.size)
+        return fileerror::readFailed(path);
     text = decodeWindows1252(bytes);
-    return true;
+    return std::nullopt;
 }

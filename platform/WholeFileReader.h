@@ -1,11 +1,13 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
 // Reads a whole Windows-1252 text file in one piece: open, take its length in bytes,
 // read exactly that many characters, close. The length is a 32-bit signed count, so a
 // file of 2 GiB or more is reported as too large and not read.
-// Returns false with a German description of what failed.
-bool readWholeFile(const QString& path, QString& text, QString* error);
+// On failure `text` is left as it was and a German description of what failed is returned.
+std::optional<QString> readWholeFile(const QString& path, QString& text);
 
 constexpr qint64 WholeFileMaxBytes = 0x7fffffff;

@@ -45,29 +45,19 @@ QString tooManyFields(qint64 lineNumber)
         .arg(MaxFields);
 }
 
-// Keeps the table's notifications to one reset however the load ends.
-class LoadScope {
-public:
-    explicit LoadScope(ListViewModel& table) : m_table(table) { m_table.beginLoad(); }
-    ~LoadScope() { m_table.endLoad(); }
-
-private:
-    ListViewModel& m_table;
-};
-
 } // namespace
 
 std::optional<QString> loadSchedule(const QString& path, ListViewModel& table)
 {
     LineReader reader;
-    QString error;
-    if (!reader.open(path, &error))
-        return error;
+    if (auto failure = reader.open(path))
+        return failure;
     // Cell positions are 32-bit: a schedule of 2 GiB or more is refused before reading.
     if (reader.fileSize() > MaxFileBytes)
-        return QStringLiteral("Datei zu groß (2 GiB oder mehr): %1").arg(path);
+        return fileerror::tooLarge(path);
 
-    LoadScope scope(table);
+    // The table hears of the load as one reset, however it ends.
+    const ListViewModel::LoadBatch batch(table);
     // Each byte of the file becomes at most one character of cell text, and every cell but
     // the last ends at a separator or a line break: room reserved and not touched costs no
     // memory, and what is left over is given back at the end.
@@ -76,10 +66,10 @@ std::optional<QString> loadSchedule(const QString& path, ListViewModel& table)
     QString line;
 
     // The header line is read without asking for the end first: an empty file fails here.
-    if (!reader.readLine(line, &error)) {
+    if (auto failure = reader.readLine(line)) {
         if (reader.fileSize() == 0)
             return QStringLiteral("Die Datei ist leer: %1").arg(path);
-        return error;
+        return failure;
     }
     if (tooManyFieldsIn(line))
         return tooManyFields(1);
@@ -89,8 +79,8 @@ std::optional<QString> loadSchedule(const QString& path, ListViewModel& table)
     int rows = 0;
     qint64 lineNumber = 1;
     while (!reader.atEnd()) {
-        if (!reader.readLine(line, &error))
-            return error;
+        if (auto failure = reader.readLine(line))
+            return failure;
         ++lineNumber;
         if (line.isEmpty())
             return QStringLiteral("Leere Zeile in Zeile %1").arg(lineNumber);

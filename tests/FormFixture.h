@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 #include "app/Form1.h"
 #include "mock/FakeClock.h"
+#include "mock/RecordingMessageSink.h"
 #include "platform/ListView.h"
 #include "platform/MessageBox.h"
 #include "platform/RichTextBox.h"

@@ -400,14 +400,15 @@ void BadInputsTest::longTextsAreDrawnAsFarAsTheyShow()
     // wider than any screen either way, but without laying out the whole text at each repaint.
     ListView view;
     ListViewModel& table = view.items();
-    table.beginLoad();
-    table.addColumnHeader(QString(1000000, u'x'));
-    table.addColumnHeader(QString(10000, u'x'));
-    table.addColumnHeader(QStringLiteral("kHz"));
-    table.addItem(QString(1000000, u'x'));
-    table.addSubItem(1, QString(10000, u'x'));
-    table.addSubItem(1, QStringLiteral("6000"));
-    table.endLoad();
+    {
+        const ListViewModel::LoadBatch batch(table);
+        table.addColumnHeader(QString(1000000, u'x'));
+        table.addColumnHeader(QString(10000, u'x'));
+        table.addColumnHeader(QStringLiteral("kHz"));
+        table.addItem(QString(1000000, u'x'));
+        table.addSubItem(1, QString(10000, u'x'));
+        table.addSubItem(1, QStringLiteral("6000"));
+    }
 
     QStyleOptionViewItem option;
     option.initFrom(&view);

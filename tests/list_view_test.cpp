@@ -23,18 +23,19 @@ struct ShownTable {
     explicit ShownTable(int count, int page = 10, const QString& longCell = {})
     {
         ListViewModel& model = view.items();
-        model.beginLoad();
-        for (const char* header : {"kHz", "Zeit", "Tage", "Land", "Station", "Sprache", "Info"})
-            model.addColumnHeader(QString::fromLatin1(header));
-        for (int item = 1; item <= count; ++item) {
-            model.addItem(QString::number(item));
-            for (int k = 1; k <= 6; ++k) {
-                model.addSubItem(item, k == 6 && !longCell.isEmpty()
-                                           ? longCell
-                                           : QStringLiteral("%1.%2").arg(item).arg(k));
+        {
+            const ListViewModel::LoadBatch batch(model);
+            for (const char* header : {"kHz", "Zeit", "Tage", "Land", "Station", "Sprache", "Info"})
+                model.addColumnHeader(QString::fromLatin1(header));
+            for (int item = 1; item <= count; ++item) {
+                model.addItem(QString::number(item));
+                for (int k = 1; k <= 6; ++k) {
+                    model.addSubItem(item, k == 6 && !longCell.isEmpty()
+                                               ? longCell
+                                               : QStringLiteral("%1.%2").arg(item).arg(k));
+                }
             }
         }
-        model.endLoad();
         view.setView(ListView::ReportView);
         view.setFullRowSelect(true);
         view.verticalHeader()->setDefaultSectionSize(20);
@@ -183,11 +184,12 @@ void ListViewTest::copyPutsTheRowOnTheClipboard()
 {
     ShownTable table(40);
     // A short row copies just the fields it has.
-    table.view.items().beginLoad();
-    table.view.items().addItem(QStringLiteral("9420"));
-    table.view.items().addSubItem(41, QString());
-    table.view.items().addSubItem(41, QStringLiteral("Radio \"Süd\""));
-    table.view.items().endLoad();
+    {
+        const ListViewModel::LoadBatch batch(table.view.items());
+        table.view.items().addItem(QStringLiteral("9420"));
+        table.view.items().addSubItem(41, QString());
+        table.view.items().addSubItem(41, QStringLiteral("Radio \"Süd\""));
+    }
     QClipboard* clipboard = QGuiApplication::clipboard();
 
     for (const auto& [item, expected] :

@@ -37,14 +37,15 @@ struct Table {
 
     Table(int count, const QList<int>& shortRows = {})
     {
-        model.beginLoad();
-        for (int item = 1; item <= count; ++item) {
-            model.addItem(QString::number(5000 + item));
-            const int subItems = shortRows.contains(item) ? 2 : 6;
-            for (int k = 1; k <= subItems; ++k)
-                model.addSubItem(item, QStringLiteral("%1.%2").arg(item).arg(k));
+        {
+            const ListViewModel::LoadBatch batch(model);
+            for (int item = 1; item <= count; ++item) {
+                model.addItem(QString::number(5000 + item));
+                const int subItems = shortRows.contains(item) ? 2 : 6;
+                for (int k = 1; k <= subItems; ++k)
+                    model.addSubItem(item, QStringLiteral("%1.%2").arg(item).arg(k));
+            }
         }
-        model.endLoad();
     }
 };
 

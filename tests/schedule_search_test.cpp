@@ -29,15 +29,16 @@ struct Table {
     explicit Table(const Rows& rows)
     {
         ListViewModel& model = this->rows;
-        model.beginLoad();
-        for (const char* header : {"kHz", "Zeit", "Tage", "Land", "Station", "Sprache"})
-            model.addColumnHeader(QString::fromLatin1(header));
-        for (const QStringList& cells : rows) {
-            model.addItem(cells.value(0));
-            for (int k = 1; k < cells.size(); ++k)
-                model.addSubItem(model.itemCount(), cells.at(k));
+        {
+            const ListViewModel::LoadBatch batch(model);
+            for (const char* header : {"kHz", "Zeit", "Tage", "Land", "Station", "Sprache"})
+                model.addColumnHeader(QString::fromLatin1(header));
+            for (const QStringList& cells : rows) {
+                model.addItem(cells.value(0));
+                for (int k = 1; k < cells.size(); ++k)
+                    model.addSubItem(model.itemCount(), cells.at(k));
+            }
         }
-        model.endLoad();
     }
     ListViewModel& model() { return rows; }
 };

@@ -24,10 +24,10 @@ private slots:
 void Win1252Test::decodesEveryByteAsWindowsDoes()
 {
     // 0x80-0x9F as Windows maps them; the five unassigned bytes map to the C1 controls.
-    const char16_t high[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                               0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                               0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                               0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     QByteArray all;
     for (int b = 0; b < 256; ++b)
         all.append(char(b));
@@ -46,7 +46,8 @@ void Win1252Test::decodesEveryByteAsWindowsDoes()
 void Win1252Test::byteOrderMarkIsOrdinaryText()
 {
     QCOMPARE(decodeWindows1252("\xEF\xBB\xBFkHz"), QStringLiteral("\u00EF\u00BB\u00BFkHz"));
-    QCOMPARE(decodeWindows1252(QByteArrayView("\xFF\xFEk\0", 4)), QStringView(u"\u00FF\u00FEk\0", 4).toString());
+    QCOMPARE(decodeWindows1252(QByteArrayView("\xFF\xFEk\0", 4)),
+             QStringView(u"\u00FF\u00FEk\0", 4).toString());
 }
 
 void Win1252Test::lineReader_data()
@@ -63,9 +64,11 @@ void Win1252Test::lineReader_data()
     QTest::newRow("empty lines") << QByteArray("a\r\n\r\n\nb") << QStringList{"a", "", "", "b"};
     QTest::newRow("only a break") << QByteArray("\r\n") << QStringList{""};
     QTest::newRow("empty file") << QByteArray() << QStringList{};
-    QTest::newRow("umlauts") << QByteArray("Gr\xFC\xDF" "e\r\n\x80\r\n")
+    QTest::newRow("umlauts") << QByteArray("Gr\xFC\xDF"
+                                           "e\r\n\x80\r\n")
                              << QStringList{QStringLiteral("Grüße"), QStringLiteral("€")};
-    QTest::newRow("NUL bytes") << QByteArray("a\0b\n", 4) << QStringList{QStringView(u"a\0b", 3).toString()};
+    QTest::newRow("NUL bytes") << QByteArray("a\0b\n", 4)
+                               << QStringList{QStringView(u"a\0b", 3).toString()};
 }
 
 void Win1252Test::lineReader()
@@ -77,18 +80,18 @@ void Win1252Test::lineReader()
     QVERIFY(writeFile(path, bytes));
 
     LineReader reader;
-    QString error;
-    QVERIFY(reader.open(path, &error));
+    QCOMPARE(reader.open(path), std::nullopt);
     QStringList got;
     while (!reader.atEnd()) {
         QString line;
-        QVERIFY2(reader.readLine(line, &error), qPrintable(error));
+        const std::optional<QString> failure = reader.readLine(line);
+        QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
         got << line;
     }
     QCOMPARE(got, lines);
     QString past;
-    QVERIFY(!reader.readLine(past, &error));
-    QVERIFY(!error.isEmpty());
+    const std::optional<QString> failure = reader.readLine(past);
+    QVERIFY(failure && !failure->isEmpty());
 }
 
 void Win1252Test::lineReaderAcrossChunks()
@@ -102,15 +105,14 @@ void Win1252Test::lineReaderAcrossChunks()
     QVERIFY(writeFile(path, bytes));
 
     LineReader reader;
-    QString error;
-    QVERIFY(reader.open(path, &error));
+    QCOMPARE(reader.open(path), std::nullopt);
     QString line;
-    QVERIFY(reader.readLine(line, &error));
+    QCOMPARE(reader.readLine(line), std::nullopt);
     QCOMPARE(line.size(), chunk - 1);
     QVERIFY(!line.contains(u'\r'));
-    QVERIFY(reader.readLine(line, &error));
+    QCOMPARE(reader.readLine(line), std::nullopt);
     QCOMPARE(line, QString(3 * chunk + 17, u'y'));
-    QVERIFY(reader.readLine(line, &error));
+    QCOMPARE(reader.readLine(line), std::nullopt);
     QCOMPARE(line, QStringLiteral("z"));
     QVERIFY(reader.atEnd());
 }
@@ -119,10 +121,14 @@ void Win1252Test::lineReaderRefusesWhatIsNoFile_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("description");
-    QTest::newRow("missing") << "missing" << "Datei nicht gefunden: ";
-    QTest::newRow("folder") << "folder" << "Keine reguläre Datei: ";
-    QTest::newRow("fifo") << "fifo" << "Keine reguläre Datei: ";
-    QTest::newRow("device") << "device" << "Keine reguläre Datei: ";
+    QTest::newRow("missing") << "missing"
+                             << "Datei nicht gefunden: ";
+    QTest::newRow("folder") << "folder"
+                            << "Keine reguläre Datei: ";
+    QTest::newRow("fifo") << "fifo"
+                          << "Keine reguläre Datei: ";
+    QTest::newRow("device") << "device"
+                            << "Keine reguläre Datei: ";
 }
 
 void Win1252Test::lineReaderRefusesWhatIsNoFile()
@@ -139,14 +145,11 @@ void Win1252Test::lineReaderRefusesWhatIsNoFile()
         path = "/dev/null";
 
     LineReader reader;
-    QString error;
-    QVERIFY(!reader.open(path, &error)); // must not block on the FIFO
-    QCOMPARE(error, description + path);
+    QCOMPARE(reader.open(path), description + path); // must not block on the FIFO
 
-    QString text;
-    error.clear();
-    QVERIFY(!readWholeFile(path, text, &error));
-    QCOMPARE(error, description + path);
+    QString text = QStringLiteral("before");
+    QCOMPARE(readWholeFile(path, text), description + path);
+    QCOMPARE(text, QStringLiteral("before"));
 }
 
 void Win1252Test::wholeFileReaderKeepsEveryByte()
@@ -157,9 +160,9 @@ void Win1252Test::wholeFileReaderKeepsEveryByte()
     const QString path = dir.filePath("n.txt");
     QVERIFY(writeFile(path, bytes));
     QString text;
-    QString error;
-    QVERIFY(readWholeFile(path, text, &error));
-    QCOMPARE(text, QStringView(u"Zeile 1\r\n\u201EZitat\u201C\r\n\r\nEnde\0", bytes.size()).toString());
+    QCOMPARE(readWholeFile(path, text), std::nullopt);
+    QCOMPARE(text,
+             QStringView(u"Zeile 1\r\n\u201EZitat\u201C\r\n\r\nEnde\0", bytes.size()).toString());
 }
 
 QTEST_GUILESS_MAIN(Win1252Test)

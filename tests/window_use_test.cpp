@@ -116,7 +116,7 @@ void WindowUseTest::tabWalksTheFocusOrder()
     QtMessageSink messages;
     FakeClock clock;
     Form1 form(Form1Environment{folder.path(), &messages, &clock});
-    messages.setParent(&form);
+    messages.centreOver(&form);
     showAndActivate(form);
     auto* table = form.findChild<ListView*>("ListView1");
     QCOMPARE(table->items().itemCount(), Rows);
