@@ -526,10 +526,15 @@ QRect RichTextBox::characterRect(int position) const
     const int relative = position - l.start;
     qreal left = line.cursorToX(relative);
     qreal right;
-    if (position < l.end) {
+    if (position < l.end && relative + 1 < line.textStart() + line.textLength()) {
         right = line.cursorToX(relative + 1);
         if (right < left)
             std::swap(left, right);
+    } else if (position < l.end) {
+        // The row's last character (often the blank the row wraps after): the line knows no
+        // place after it, its advance tells the width.
+        right =
+            left + QFontMetricsF(fontAt(position)).horizontalAdvance(m_lines.text().at(position));
     } else {
         // A line break, or the end of the text: room for the caret after the last character.
         left = line.naturalTextWidth();

@@ -303,25 +303,48 @@ void BadInputsTest::catalogue_data()
              "CLICK Comruecksuche 3", "CLICK btnJumpToRedText 4"},
             {"6000", "Welle"}, {"Comruecksuche", "Comruecksuche", "btnJumpToRedText"});
 
-    // 800,000 lines of 64 characters and CR LF; the last one begins with ENDE.
-    addCase("notes of 50 MB",
-            [](const ProgramFolder& folder) {
-                const QByteArray line = QByteArray(64, 'a') + "\r\n";
-                return writeRepeated(folder.filePath("read.txt"), {}, line, 799999,
-                                     "ENDE" + QByteArray(60, 'a') + "\r\n") &&
+    // Notes of hostile shapes: the pane lays out only what it shows, so each of them opens,
+    // paints and is searched to its very end like a small file.
+    // 50 MiB of prose in lines of CR LF; the last line begins with ENDE.
+    const QByteArray proseLine = "Sender auf Kurzwelle: DRM und AM, Sendezeiten laut Plan.\r\n";
+    const qint64 proseLines = (qint64(50) << 20) / proseLine.size();
+    const QString proseEnd = QString::number(proseLines * (proseLine.size() - 1));
+    addCase("50 MiB of prose",
+            [=](const ProgramFolder& folder) {
+                return writeRepeated(folder.filePath("read.txt"), {}, proseLine, proseLines,
+                                     "ENDE der Hinweise.\r\n") &&
                        write(folder, "tolvar.csv", GoodSchedule);
             },
-            {painted, "TABLE 1 6", "NOTES 52000000", "NOTESSEARCH ENDE 51999935 4", NoMatch,
-             "NOTESSEARCH ENDE 0 0"},
+            {painted, "TABLE 1 6", "NOTES " + QString::number(proseEnd.toLongLong() + 19),
+             "NOTESSEARCH ENDE " + proseEnd + " 4", NoMatch, "NOTESSEARCH ENDE 0 0"},
             {}, {}, {"ENDE", "ENDE"});
-    // One word of 4 MB: the pane wraps at word boundaries only, so the word runs on in one
-    // line instead of being broken up at great cost.
-    addCase("notes of one word of 4 MB",
+    // 20 MiB of CR LF: ten million empty lines, then ENDE.
+    addCase("20 MiB of line breaks",
             [](const ProgramFolder& folder) {
-                return writeRepeated(folder.filePath("read.txt"), "DRM:", "x", 4 << 20, "ENDE") &&
+                return writeRepeated(folder.filePath("read.txt"), {}, "\r\n", 10 << 20, "ENDE") &&
                        write(folder, "tolvar.csv", GoodSchedule);
             },
-            {painted, "TABLE 1 6", "NOTES 4194312", "NOTESSEARCH ende 4194308 4"}, {}, {},
+            {painted, "TABLE 1 6", "NOTES 10485764", "NOTESSEARCH ENDE 10485760 4"}, {}, {},
+            {"ENDE"});
+    // 20 MiB in one line of words.
+    const QByteArray words = "Sender auf Kurzwelle ";
+    const qint64 wordRuns = (qint64(20) << 20) / words.size();
+    const QString lineEnd = QString::number(wordRuns * words.size());
+    addCase("20 MiB in one line",
+            [=](const ProgramFolder& folder) {
+                return writeRepeated(folder.filePath("read.txt"), {}, words, wordRuns, "ENDE") &&
+                       write(folder, "tolvar.csv", GoodSchedule);
+            },
+            {painted, "TABLE 1 6", "NOTES " + QString::number(lineEnd.toLongLong() + 4),
+             "NOTESSEARCH ENDE " + lineEnd + " 4"},
+            {}, {}, {"ENDE"});
+    // One word of 8 MiB, broken into rows anywhere.
+    addCase("8 MiB of one word",
+            [](const ProgramFolder& folder) {
+                return writeRepeated(folder.filePath("read.txt"), "DRM:", "x", 8 << 20, "ENDE") &&
+                       write(folder, "tolvar.csv", GoodSchedule);
+            },
+            {painted, "TABLE 1 6", "NOTES 8388616", "NOTESSEARCH ende 8388612 4"}, {}, {},
             {"ende"});
     addCase("notes larger than 2 GiB",
             [](const ProgramFolder& folder) {

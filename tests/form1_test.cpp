@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
@@ -99,6 +100,14 @@ void Form1Test::controlsAtCreation()
         QCOMPARE(edit->text(), text);
     } else if (auto* pane = qobject_cast<RichTextBox*>(w)) {
         QCOMPARE(pane->text(), text);
+        // Its first text has a size of its own, slightly larger than the pane's font.
+        int start = -1;
+        int end = -1;
+        const QString look =
+            QAccessible::queryAccessibleInterface(pane)->textInterface()->attributes(0, &start,
+                                                                                     &end);
+        QVERIFY2(look.contains("font-size:11.5pt;"), qPrintable(look));
+        QCOMPARE(end, text.size());
     }
 }
 
