@@ -43,11 +43,13 @@ int notesReader(const std::uint8_t* data, std::size_t size)
                QStringLiteral("%1 characters for %2 bytes").arg(text.size()).arg(bytes.size()));
     FUZZ_CHECK(text == expected, QString());
 
+    // One pane for the whole run, never destroyed: the replay test's application goes before
+    // the program's statics do, and a widget must not outlive it.
     static RichTextBox* pane = [] {
-        static RichTextBox box;
-        box.resize(220, 140);
-        box.show();
-        return &box;
+        auto* box = new RichTextBox;
+        box->resize(220, 140);
+        box->show();
+        return box;
     }();
     pane->setPlainTextContent(QStringLiteral("RichTextBox1"));
     const std::optional<QString> failure = notes::loadTextFile(file.path(), *pane);

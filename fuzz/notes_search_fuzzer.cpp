@@ -69,11 +69,13 @@ int notesSearch(const std::uint8_t* data, std::size_t size)
     if (terms.size() > 64)
         return 0;
 
+    // One pane for the whole run, never destroyed: the replay test's application goes before
+    // the program's statics do, and a widget must not outlive it.
     static RichTextBox* pane = [] {
-        static RichTextBox box;
-        box.resize(220, 140);
-        box.show();
-        return &box;
+        auto* box = new RichTextBox;
+        box->resize(220, 140);
+        box->show();
+        return box;
     }();
     pane->setPlainTextContent(text);
     // The pane holds each line break as one position, as the search sees it.
