@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
 #include <QStyleOptionHeader>
@@ -286,6 +287,33 @@ int topAfterEnsureVisible(int top, int page, int count, const std::vector<int>& 
     }
     // The view never scrolls past the point where its last item is at the bottom.
     return std::max(1, std::min(top, count - page + 1));
+}
+
+bool ListView::event(QEvent* event)
+{
+    const bool handled = QTableView::event(event);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        update(); // the frame, which the viewport does not cover
+        break;
+    case QEvent::Paint:
+        if (hasFocus()) {
+            // The style's focus mark of a table is a faint current cell; this one is seen.
+            QPainter painter(this);
+            const QColor color = palette().color(QPalette::Highlight);
+            const QRect r = rect();
+            const int w = FocusFrameWidth;
+            painter.fillRect(QRect(r.left(), r.top(), r.width(), w), color);
+            painter.fillRect(QRect(r.left(), r.bottom() - w + 1, r.width(), w), color);
+            painter.fillRect(QRect(r.left(), r.top(), w, r.height()), color);
+            painter.fillRect(QRect(r.right() - w + 1, r.top(), w, r.height()), color);
+        }
+        break;
+    default:
+        break;
+    }
+    return handled;
 }
 
 void ListView::changeEvent(QEvent* event)

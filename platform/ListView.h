@@ -58,7 +58,11 @@ public:
     // The fields of `item` in file order, separated by tabs: one spreadsheet row.
     QString itemAsTabSeparated(int item) const;
 
+    // The focus mark: a frame this wide along the table's edge, in the palette's highlight.
+    static constexpr int FocusFrameWidth = 2;
+
 protected:
+    bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;

@@ -65,6 +65,7 @@ private slots:
     void keysMoveTheSelectionByRows();
     void copyPutsTheRowOnTheClipboard();
     void tooltipShowsOnlyCutTexts();
+    void focusShowsAsAFrame();
     void textStaysReadableOnTheWhiteTable_data();
     void textStaysReadableOnTheWhiteTable();
 };
@@ -223,6 +224,32 @@ void ListViewTest::tooltipShowsOnlyCutTexts()
     QVERIFY(!tip.contains(QStringLiteral("<b>")));
 }
 
+void ListViewTest::focusShowsAsAFrame()
+{
+    ShownTable table(100);
+    QWidget other;
+    other.show();
+    const QColor mark = table.view.palette().color(QPalette::Highlight);
+    const auto framePixels = [&] {
+        const QImage shot = table.view.grab().toImage();
+        int n = 0;
+        for (int x = 0; x < shot.width(); ++x)
+            n += (shot.pixelColor(x, 0) == mark) + (shot.pixelColor(x, shot.height() - 1) == mark);
+        for (int y = 0; y < shot.height(); ++y)
+            n += (shot.pixelColor(0, y) == mark) + (shot.pixelColor(shot.width() - 1, y) == mark);
+        return n;
+    };
+    QApplication::setActiveWindow(&table.view);
+    table.view.setFocus();
+    QTRY_VERIFY(table.view.hasFocus());
+    const int perimeter = 2 * (table.view.width() + table.view.height());
+    QCOMPARE(framePixels(), perimeter);
+
+    QApplication::setActiveWindow(&other);
+    QTRY_VERIFY(!table.view.hasFocus());
+    QVERIFY(framePixels() < perimeter / 4);
+}
+
 void ListViewTest::textStaysReadableOnTheWhiteTable_data()
 {
     QTest::addColumn<QColor>("desktopText");
@@ -263,6 +290,11 @@ void ListViewTest::textStaysReadableOnTheWhiteTable()
         QVERIFY2(darkest <= drawn.red() + drawn.green() + drawn.blue() + 60,
                  QByteArray::number(darkest));
         QCOMPARE(shot.pixelColor(89, 110), QColor(Qt::white));
+
+        // The background is white beyond the last column and below the last row as well.
+        table.view.resize(1000, table.view.height());
+        const QImage wide = table.view.viewport()->grab().toImage();
+        QCOMPARE(wide.pixelColor(wide.width() - 5, 110), QColor(Qt::white));
     }
     QApplication::setPalette(before);
 }

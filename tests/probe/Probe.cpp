@@ -20,7 +20,8 @@
 // Text is printed with "\n", "\r" and "\\" escaped. TOLVAR_PROBE_SEARCH names terms to search
 // for, TOLVAR_PROBE_CLICK buttons to click, TOLVAR_PROBE_NOTES_SEARCH terms for the notes
 // search (each separated by "|"; they run in this order); TOLVAR_PROBE_QUIT=1 closes the window
-// once everything is printed.
+// once everything is printed. TOLVAR_PROBE_PALETTE=dark gives the program a dark desktop
+// palette (light text on dark grounds), as a dark desktop theme would.
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
@@ -31,6 +32,7 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -202,6 +204,30 @@ private:
 class ProbeStyle : public QProxyStyle {
 public:
     ProbeStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) { clock().start(); }
+
+    void polish(QApplication* application) override
+    {
+        QProxyStyle::polish(application);
+        if (qEnvironmentVariable("TOLVAR_PROBE_PALETTE") == u"dark")
+            QApplication::setPalette(darkPalette());
+    }
+
+    static QPalette darkPalette()
+    {
+        QPalette p;
+        p.setColor(QPalette::Window, QColor(45, 45, 45));
+        p.setColor(QPalette::WindowText, QColor(230, 230, 230));
+        p.setColor(QPalette::Base, QColor(30, 30, 30));
+        p.setColor(QPalette::AlternateBase, QColor(50, 50, 50));
+        p.setColor(QPalette::Text, QColor(230, 230, 230));
+        p.setColor(QPalette::Button, QColor(55, 55, 55));
+        p.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+        p.setColor(QPalette::Highlight, QColor(60, 120, 200));
+        p.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
+        p.setColor(QPalette::ToolTipBase, QColor(60, 60, 60));
+        p.setColor(QPalette::ToolTipText, QColor(230, 230, 230));
+        return p;
+    }
 
     void polish(QWidget* widget) override
     {
