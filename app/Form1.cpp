@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QRegion>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTextCharFormat>
@@ -111,7 +110,8 @@ Form1::Form1(const Form1Environment& environment, QWidget* parent)
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     resize(twips::toPixels(ClientWidthTwips), twips::toPixels(ClientHeightTwips));
-    background::cover(m_background, background::PicturePath, size());
+    // Decoded in a worker thread while the controls are built; the first paint waits for it.
+    m_background.cover(size());
     setAttribute(Qt::WA_OpaquePaintEvent);
 
     createControls();
@@ -236,20 +236,18 @@ void Form1::showCentred()
     ListView1->setFocus(Qt::OtherFocusReason);
 }
 
-void Form1::paintEvent(QPaintEvent*)
+void Form1::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     // The picture is drawn at its own size from the top-left corner, never scaled or tiled,
     // on teal where it ends. What is decoded of it covers the window (see resizeEvent).
-    painter.drawPixmap(0, 0, m_background);
-    for (const QRect& ground : QRegion(rect()).subtracted(m_background.rect()))
-        painter.fillRect(ground, QColor(0, 128, 128));
+    m_background.draw(painter, event->rect(), QColor(0, 128, 128));
 }
 
 void Form1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    background::cover(m_background, background::PicturePath, event->size());
+    m_background.cover(event->size());
     Form_Resize();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QPixmap>
 #include <QString>
 #include <QWidget>
+
+#include "app/BackgroundPicture.h"
 
 namespace schedule {
 enum class JumpDirection;
@@ -71,7 +72,7 @@ private:
     QDateTime GetUtcTime();
 
     Form1Environment m_environment;
-    QPixmap m_background;
+    background::Picture m_background{background::PicturePath};
 
     QLineEdit* txtSearch = nullptr;
     QPushButton* cmdSearch = nullptr;

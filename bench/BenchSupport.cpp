@@ -112,6 +112,15 @@ QString GeneratedFiles::scheduleWithRows(int rows) const
     return file;
 }
 
+QString GeneratedFiles::generated(const QString& name,
+                                  const std::function<QByteArray()>& make) const
+{
+    const QString file = m_dir.filePath(name);
+    if (!QFile::exists(file))
+        writeOrDie(file, make());
+    return file;
+}
+
 QString GeneratedFiles::programFolder(const QString& name, const QString& schedule,
                                       const QString& notes) const
 {
@@ -331,73 +340,113 @@ qint64 residentBytesOf(qint64 pid)
     return 0;
 }
 
-} // namespace
-
-ProgramRun runProgram(const QString& folder, const QString& probeFolder, bool quit)
+qint64 peakBytesOf(qint64 pid)
 {
-    constexpr int TimeoutMs = 60000;
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
+// Starts `program` in `folder` and reads the probe's lines until the window is painted and,
+// with `untilNotes`, until the notes are reported.
+ProgramRun watch(const QString& program, const QString& folder, const QString& probeFolder,
+                 bool quit, bool untilNotes, const RunLimits& limits)
+{
+    constexpr int PollMs = 50;
     ProgramRun run;
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("QT_PLUGIN_PATH"), probeFolder);
     environment.insert(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("tolvarprobe"));
-    environment.insert(QStringLiteral("TOLVAR_PROBE_QUIT"),
-                       quit ? QStringLiteral("1") : QString());
+    environment.insert(QStringLiteral("TOLVAR_PROBE_QUIT"), quit ? QStringLiteral("1") : QString());
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     process.setWorkingDirectory(folder);
 
+    const auto giveUp = [&](const QString& why) {
+        run.error = why;
+        process.kill();
+        process.waitForFinished(limits.timeoutMs);
+        return run;
+    };
+
     QElapsedTimer timer;
     timer.start();
-    process.start(folder + QStringLiteral("/tolvar"), {});
-    if (!process.waitForStarted(TimeoutMs)) {
+    process.start(folder + u'/' + program, {});
+    if (!process.waitForStarted(limits.timeoutMs)) {
         run.error = QStringLiteral("cannot start: %1").arg(process.errorString());
         return run;
     }
     bool painted = false;
-    bool notes = false;
-    while (!notes && process.state() == QProcess::Running) {
-        if (!process.canReadLine() && !process.waitForReadyRead(TimeoutMs))
-            break;
+    bool done = false;
+    while (!done && process.state() == QProcess::Running) {
+        if (!process.canReadLine() && !process.waitForReadyRead(PollMs)) {
+            if (process.state() != QProcess::Running)
+                break;
+            if (timer.elapsed() > limits.timeoutMs)
+                return giveUp(QStringLiteral("not shown within %1 s").arg(limits.timeoutMs / 1000));
+            if (limits.residentCapBytes > 0 &&
+                residentBytesOf(process.processId()) > limits.residentCapBytes)
+                return giveUp(
+                    QStringLiteral("resident set past %1 MiB").arg(limits.residentCapBytes >> 20));
+            continue;
+        }
         while (process.canReadLine()) {
             const QString line = QString::fromUtf8(process.readLine()).trimmed();
             const QStringList words = line.split(u' ');
             if (words[0] == u"PAINTED" && !painted) {
                 run.firstPaintMs = double(timer.nsecsElapsed()) / 1e6;
                 painted = true;
+                done = done || !untilNotes;
             } else if (words[0] == u"TABLE" && words.size() == 3) {
                 run.tableRows = words[1].toInt();
                 run.tableColumns = words[2].toInt();
             } else if (words[0] == u"NOTES" && words.size() == 2) {
                 run.notesCharacters = words[1].toLongLong();
-                notes = true;
+                done = true;
             } else if (words[0] == u"MESSAGE") {
                 run.messages.append(line.mid(8));
             }
         }
     }
-    if (!notes) {
-        run.error = QStringLiteral("no NOTES line from the probe");
-        process.kill();
-        process.waitForFinished(TimeoutMs);
-        return run;
-    }
+    if (!done)
+        return giveUp(untilNotes ? QStringLiteral("no NOTES line from the probe")
+                                 : QStringLiteral("no PAINTED line from the probe"));
     if (quit) {
-        if (!process.waitForFinished(TimeoutMs) || process.exitCode() != 0) {
+        if (!process.waitForFinished(limits.timeoutMs) || process.exitCode() != 0) {
             run.error = QStringLiteral("the program did not end cleanly");
             return run;
         }
         run.processMs = double(timer.nsecsElapsed()) / 1e6;
     } else {
         run.residentBytes = residentBytesOf(process.processId());
+        run.peakBytes = peakBytesOf(process.processId());
         process.kill();
-        process.waitForFinished(TimeoutMs);
+        process.waitForFinished(limits.timeoutMs);
     }
     run.ok = true;
     return run;
+}
+
+} // namespace
+
+ProgramRun runProgram(const QString& folder, const QString& probeFolder, bool quit,
+                      const RunLimits& limits)
+{
+    return watch(QStringLiteral("tolvar"), folder, probeFolder, quit, true, limits);
+}
+
+ProgramRun runBareWindow(const QString& folder, const QString& probeFolder, bool quit)
+{
+    return watch(QStringLiteral("bare_window"), folder, probeFolder, quit, false, {});
 }
 
 double median(std::vector<double> values)
@@ -448,6 +497,16 @@ bool reportBlocking(const QString& what, const Timing& timing)
     say(QStringLiteral("BLOCKS  %1 | %2 | <= %3 ms | %4")
             .arg(what, ms(timing.median()))
             .arg(InstantMs, 0, 'f', 0)
+            .arg(verdict(holds)));
+    return holds;
+}
+
+bool reportWithin(const QString& what, double figureMs, double limitMs, const QString& figure)
+{
+    const bool holds = figure.isEmpty() && figureMs <= limitMs;
+    say(QStringLiteral("BLOCKS  %1 | %2 | <= %3 ms | %4")
+            .arg(what, figure.isEmpty() ? ms(figureMs) : figure)
+            .arg(limitMs, 0, 'f', 0)
             .arg(verdict(holds)));
     return holds;
 }

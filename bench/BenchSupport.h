@@ -34,6 +34,8 @@ public:
     QString emptyNotes() const { return path("read-empty.txt"); }
     // A schedule of `rows` rows, generated like the largest one (written on first use).
     QString scheduleWithRows(int rows) const;
+    // The file `name`, written from `make` on first use.
+    QString generated(const QString& name, const std::function<QByteArray()>& make) const;
 
     QString folder() const { return m_dir.path(); }
     QString path(const char* name) const;
@@ -137,6 +139,7 @@ struct ProgramRun {
     double firstPaintMs = 0;  // from starting the process to its PAINTED line
     double processMs = 0;     // from starting the process to its exit (when it was let quit)
     qint64 residentBytes = 0; // resident set once painted (when asked for)
+    qint64 peakBytes = 0;     // the largest resident set until then (when asked for)
     int tableRows = -1;
     int tableColumns = -1;
     qint64 notesCharacters = -1;
@@ -146,10 +149,21 @@ struct ProgramRun {
 // Copies the executable into `folder`, which then is its program folder.
 void installProgram(const QString& executable, const QString& folder);
 
+// What a run may take before it is given up, so that a program that cannot cope with its
+// input neither hangs the benchmark nor takes the machine's memory.
+struct RunLimits {
+    int timeoutMs = 60000;       // until the window is painted and reported on
+    qint64 residentCapBytes = 0; // the largest resident set allowed on the way (0: any)
+};
+
 // Starts the executable in `folder` with the probe plugin in `probeFolder`. With `quit`
 // the window closes itself once painted and the process is timed to its exit; otherwise the
-// process is measured once painted (resident set) and then killed.
-ProgramRun runProgram(const QString& folder, const QString& probeFolder, bool quit);
+// process is measured once painted (resident set and its peak) and then killed.
+ProgramRun runProgram(const QString& folder, const QString& probeFolder, bool quit,
+                      const RunLimits& limits = {});
+// The same for the bare window (bench/bare_window, installed into `folder`), which reports
+// only its first paint.
+ProgramRun runBareWindow(const QString& folder, const QString& probeFolder, bool quit);
 
 // The median of any list of figures.
 double median(std::vector<double> values);
@@ -162,7 +176,7 @@ double median(std::vector<double> values);
 //   FIGURE  <what> | <median> ms | min <min> max <max> | <runs> runs
 //   RATIO   <what> | <median> ms | <floor name> | <floor median> ms | <ratio> | <= <budget> | holds
 //           (a ratio without a budget ends in "| - | info")
-//   BLOCKS  <what> | <median> ms | <= 100 ms | holds
+//   BLOCKS  <what> | <median> ms | <= 100 ms | holds          (or another absolute limit)
 //   MEMORY  <what> | <bytes> | <reference> | <reference bytes> | <ratio> | <= <budget> | holds
 
 // The longest a user action may keep the window from answering, in milliseconds.
@@ -184,5 +198,9 @@ bool reportRatio(const QString& what, const QString& figure, const QString& refe
 bool reportBlocking(const QString& what, const Timing& timing);
 bool reportMemory(const QString& what, qint64 bytes, const QString& referenceName,
                   qint64 referenceBytes, double budget);
+// Prints whether the figure stays within an absolute limit of `limitMs` (a BLOCKS line), and
+// returns that; `figure` names it when the run could not be timed ("> 20 s").
+bool reportWithin(const QString& what, double figureMs, double limitMs,
+                  const QString& figure = QString());
 
 } // namespace bench

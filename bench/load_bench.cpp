@@ -1,6 +1,7 @@
 // Loading at the limits: the largest schedule into the table's model, the 5 MiB notes into the
 // notes pane, and Form_Load as a whole with both, each against the floor of reading, decoding
-// and splitting the same bytes in a plain loop.
+// and splitting the same bytes in a plain loop. (The notes of hostile shapes are loaded in
+// notes_shapes_bench.)
 #include <QtTest>
 #include <memory>
 #include <optional>
@@ -111,8 +112,9 @@ void LoadBench::loadNotes()
     QVERIFY2(!error, qPrintable(error.value_or(QString())));
     QCOMPARE(characters, bench::fileSize(path));
     QVERIFY(pane->text().size() > largefiles::LargeNotesBytes * 9 / 10);
-    bench::reportRatio(QStringLiteral("load 5 MiB notes into the pane"), paired,
-                       QStringLiteral("read-decode"), bench::NoBudget);
+    const bool holds = bench::reportRatio(QStringLiteral("load 5 MiB notes into the pane"), paired,
+                                          QStringLiteral("read-decode"), 5.0);
+    QVERIFY(holds);
 }
 
 void LoadBench::formLoad()

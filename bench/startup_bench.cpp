@@ -1,7 +1,10 @@
-// Startup of the real executable to its first painted window: with the largest schedule and
-// 300 KiB of notes, against the same executable with a header-only schedule and empty notes,
-// started in turn. Each start is a whole new process, timed from outside: from starting it to
-// the probe plugin's line at the window's first paint, and to the end of the process.
+// Startup of the real executable to its first painted window, each start a whole new process
+// timed from outside: from starting it to the probe plugin's line at the window's first paint,
+// and to the end of the process. Started in turn, in the same run:
+// - a bare Qt widget window of the same size (bench/bare_window), the floor of any startup;
+// - tolvar with a header-only schedule and empty notes, the minimal startup;
+// - tolvar with the largest schedule and 300 KiB of notes;
+// - tolvar with the largest schedule and 5 MiB of notes.
 #include <QtTest>
 
 #include "BenchSupport.h"
@@ -16,67 +19,97 @@ private slots:
 
 private:
     const bench::GeneratedFiles& m_files = bench::GeneratedFiles::instance();
-    QString m_maxFolder;
+    QString m_bareFolder;
     QString m_emptyFolder;
+    QString m_maxFolder;
+    QString m_largeNotesFolder;
 };
 
 void StartupBench::initTestCase()
 {
     QVERIFY2(QFileInfo::exists(QStringLiteral(TOLVAR_EXECUTABLE)), TOLVAR_EXECUTABLE);
+    QVERIFY2(QFileInfo::exists(QStringLiteral(TOLVAR_BARE_WINDOW)), TOLVAR_BARE_WINDOW);
     QVERIFY2(QFileInfo::exists(QStringLiteral(TOLVAR_PROBE_FOLDER)), TOLVAR_PROBE_FOLDER);
-    m_maxFolder = m_files.programFolder(QStringLiteral("startup-max"), m_files.maxSchedule(),
-                                        m_files.smallNotes());
+    m_bareFolder = m_files.programFolder(QStringLiteral("startup-bare"), {}, {});
     m_emptyFolder = m_files.programFolder(QStringLiteral("startup-empty"),
                                           m_files.headerOnlySchedule(), m_files.emptyNotes());
-    bench::installProgram(QStringLiteral(TOLVAR_EXECUTABLE), m_maxFolder);
-    bench::installProgram(QStringLiteral(TOLVAR_EXECUTABLE), m_emptyFolder);
+    m_maxFolder = m_files.programFolder(QStringLiteral("startup-max"), m_files.maxSchedule(),
+                                        m_files.smallNotes());
+    m_largeNotesFolder = m_files.programFolder(QStringLiteral("startup-large-notes"),
+                                               m_files.maxSchedule(), m_files.largeNotes());
+    bench::installProgram(QStringLiteral(TOLVAR_BARE_WINDOW), m_bareFolder);
+    for (const QString& folder : {m_emptyFolder, m_maxFolder, m_largeNotesFolder})
+        bench::installProgram(QStringLiteral(TOLVAR_EXECUTABLE), folder);
 }
 
 void StartupBench::startupToFirstPaint()
 {
     const QString probe = QStringLiteral(TOLVAR_PROBE_FOLDER);
-    // One start of each, not counted: the executable and the libraries come into the cache.
-    QVERIFY(bench::runProgram(m_maxFolder, probe, true).ok);
-    QVERIFY(bench::runProgram(m_emptyFolder, probe, true).ok);
+    // One start of each, not counted: the executables and the libraries come into the cache.
+    QVERIFY(bench::runBareWindow(m_bareFolder, probe, true).ok);
+    for (const QString& folder : {m_emptyFolder, m_maxFolder, m_largeNotesFolder})
+        QVERIFY(bench::runProgram(folder, probe, true).ok);
 
-    bench::Paired paint;
-    bench::Paired process;
-    std::vector<double> paintRatios;
-    std::vector<double> processRatios;
+    // First paint and whole process of each kind of start, and the ratios of each pair.
+    struct Series {
+        bench::Timing paint;
+        bench::Timing process;
+    };
+    Series bare, empty, max, large;
+    std::vector<double> emptyToBare, maxToEmpty, largeToEmpty, maxProcessToEmpty;
     const int count = bench::runs(15);
     for (int i = 0; i < count; ++i) {
-        const bench::ProgramRun full = bench::runProgram(m_maxFolder, probe, true);
-        const bench::ProgramRun empty = bench::runProgram(m_emptyFolder, probe, true);
-        QVERIFY2(full.ok, qPrintable(full.error));
-        QVERIFY2(empty.ok, qPrintable(empty.error));
-        // Both windows come up without a message, each with what its folder holds.
-        QVERIFY(full.messages.isEmpty() && empty.messages.isEmpty());
-        QCOMPARE(full.tableRows, largefiles::MaxRows);
-        QVERIFY(full.notesCharacters > largefiles::SmallNotesBytes * 9 / 10);
-        QCOMPARE(empty.tableRows, 0);
-        QCOMPARE(empty.notesCharacters, 0);
+        const bench::ProgramRun b = bench::runBareWindow(m_bareFolder, probe, true);
+        const bench::ProgramRun e = bench::runProgram(m_emptyFolder, probe, true);
+        const bench::ProgramRun m = bench::runProgram(m_maxFolder, probe, true);
+        const bench::ProgramRun l = bench::runProgram(m_largeNotesFolder, probe, true);
+        for (const bench::ProgramRun* run : {&b, &e, &m, &l})
+            QVERIFY2(run->ok, qPrintable(run->error));
+        // The windows come up without a message, each with what its folder holds.
+        QVERIFY(e.messages.isEmpty() && m.messages.isEmpty() && l.messages.isEmpty());
+        QCOMPARE(e.tableRows, 0);
+        QCOMPARE(e.notesCharacters, 0);
+        QCOMPARE(m.tableRows, largefiles::MaxRows);
+        QVERIFY(m.notesCharacters > largefiles::SmallNotesBytes * 9 / 10);
+        QCOMPARE(l.tableRows, largefiles::MaxRows);
+        QVERIFY(l.notesCharacters > largefiles::LargeNotesBytes * 9 / 10);
 
-        paint.action.ms.push_back(full.firstPaintMs);
-        paint.floor.ms.push_back(empty.firstPaintMs);
-        paintRatios.push_back(full.firstPaintMs / empty.firstPaintMs);
-        process.action.ms.push_back(full.processMs);
-        process.floor.ms.push_back(empty.processMs);
-        processRatios.push_back(full.processMs / empty.processMs);
+        const std::pair<Series*, const bench::ProgramRun*> all[] = {
+            {&bare, &b}, {&empty, &e}, {&max, &m}, {&large, &l}};
+        for (const auto& [series, run] : all) {
+            series->paint.ms.push_back(run->firstPaintMs);
+            series->process.ms.push_back(run->processMs);
+        }
+        emptyToBare.push_back(e.firstPaintMs / b.firstPaintMs);
+        maxToEmpty.push_back(m.firstPaintMs / e.firstPaintMs);
+        largeToEmpty.push_back(l.firstPaintMs / e.firstPaintMs);
+        maxProcessToEmpty.push_back(m.processMs / e.processMs);
     }
-    paint.ratio = bench::median(paintRatios);
-    process.ratio = bench::median(processRatios);
 
+    bench::reportFigure(QStringLiteral("startup to first paint, bare Qt window"), bare.paint);
     bench::reportFigure(QStringLiteral("startup to first paint, header-only schedule, no notes"),
-                        paint.floor);
+                        empty.paint);
     bench::reportFigure(QStringLiteral("startup to first paint, max schedule, 300 KiB notes"),
-                        paint.action);
-    const bool holds = bench::reportRatio(
-        QStringLiteral("startup to first paint, max schedule and 300 KiB notes"), paint,
-        QStringLiteral("startup, header-only schedule, empty notes"), 1.5);
-    bench::reportRatio(QStringLiteral("whole process, max schedule and 300 KiB notes"), process,
+                        max.paint);
+    bench::reportFigure(QStringLiteral("startup to first paint, max schedule, 5 MiB notes"),
+                        large.paint);
+
+    const QString bareName = QStringLiteral("startup, bare Qt window of the same size");
+    const QString minimalName = QStringLiteral("startup, header-only schedule, empty notes");
+    const bool minimalHolds = bench::reportRatio(
+        QStringLiteral("minimal startup: header-only schedule, empty notes"), empty.paint.median(),
+        bareName, bare.paint.median(), bench::median(emptyToBare), 1.3);
+    const bool maxHolds = bench::reportRatio(
+        QStringLiteral("startup to first paint, max schedule and 300 KiB notes"),
+        max.paint.median(), minimalName, empty.paint.median(), bench::median(maxToEmpty), 1.5);
+    const bool largeHolds = bench::reportRatio(
+        QStringLiteral("startup to first paint, max schedule and 5 MiB notes"),
+        large.paint.median(), minimalName, empty.paint.median(), bench::median(largeToEmpty), 1.5);
+    bench::reportRatio(QStringLiteral("whole process, max schedule and 300 KiB notes"),
+                       max.process.median(),
                        QStringLiteral("whole process, header-only schedule, empty notes"),
-                       bench::NoBudget);
-    QVERIFY(holds);
+                       empty.process.median(), bench::median(maxProcessToEmpty), bench::NoBudget);
+    QVERIFY(minimalHolds && maxHolds && largeHolds);
 }
 
 QTEST_GUILESS_MAIN(StartupBench)

@@ -204,7 +204,11 @@ void RichTextBox::setSelColor(qint32 color)
 void RichTextBox::setSelBold(bool bold)
 {
     const int start = selStart();
-    applyFormat(m_formats.setBold(start, start + selLength(), bold));
+    const auto changed = m_formats.setBold(start, start + selLength(), bold);
+    applyFormat(changed);
+    // Bold text is wider and may wrap differently: the selection stays in view.
+    if (!changed.empty())
+        revealSelection();
 }
 
 void RichTextBox::applyFormat(const std::vector<TextFormats::Range>& changed)

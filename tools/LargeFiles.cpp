@@ -418,6 +418,30 @@ QByteArray makeNotes(quint32 seed, qint64 minBytes)
     return toWindows1252(text);
 }
 
+QByteArray makeLineBreaks(qint64 bytes)
+{
+    return QByteArray("\r\n").repeated(qsizetype(bytes / 2));
+}
+
+QByteArray makeOneLine(quint32 seed, qint64 bytes)
+{
+    QByteArray out = makeNotes(seed, bytes);
+    out.replace("\r\n", "  ");
+    return out;
+}
+
+QByteArray makeOneWord(qint64 bytes)
+{
+    const QByteArray syllables =
+        toWindows1252(u"kurzwellenrundfunkübertragungsstörungsmeldungsverzeichnisgrößen"_s);
+    const QByteArray end = LastLineNotesTerm.toLatin1();
+    QByteArray out;
+    out.reserve(qsizetype(bytes));
+    while (out.size() + end.size() < bytes)
+        out += syllables.left(qsizetype(bytes) - end.size() - out.size());
+    return out + end;
+}
+
 QByteArray toWindows1252(const QString& text)
 {
     // The characters of 0x80-0x9F; every other byte is the Latin-1 character of that code.

@@ -42,6 +42,19 @@ QByteArray makeSchedule(quint32 seed, int rows = MaxRows);
 // abbreviations in capitals, wrapped at 76 characters.
 QByteArray makeNotes(quint32 seed, qint64 minBytes);
 
+// Notes of hostile shapes, `bytes` long, that a notes pane must show as quickly as any other:
+// - only line breaks (CR LF), bytes / 2 empty lines;
+inline const QString LineBreaksOnlyShape = QStringLiteral("only line breaks");
+// - one line of words: the prose of makeNotes with every line break turned into a space, so
+//   that FirstNotesTerm occurs near its start and LastLineNotesTerm once, near its end;
+inline const QString OneLineShape = QStringLiteral("one line of words");
+// - one word: lower-case letters (some of them umlauts) without a space or a line break,
+//   ending in LastLineNotesTerm, its only capitals.
+inline const QString OneWordShape = QStringLiteral("one word");
+QByteArray makeLineBreaks(qint64 bytes);
+QByteArray makeOneLine(quint32 seed, qint64 bytes);
+QByteArray makeOneWord(qint64 bytes);
+
 // Windows-1252 bytes for `text`. Characters that the code page lacks become '?'.
 QByteArray toWindows1252(const QString& text);
 
