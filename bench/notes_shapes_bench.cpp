@@ -25,6 +25,7 @@
 
 #include "BenchSupport.h"
 #include "app/Form1.h"
+#include "mock/RecordingMessageSink.h"
 #include "notes/NotesLoader.h"
 #include "notes/NotesSearch.h"
 #include "platform/Clock.h"
