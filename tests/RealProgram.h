@@ -16,6 +16,7 @@
 
 struct ProgramRun {
     bool finished = false;
+    bool stillRunning = false; // with RunOptions::keepRunningMs: running when that time was up
     int exitCode = -1;
     QStringList lines;   // what the probe printed, one entry per line
     QString errorOutput; // standard error, for failure messages
@@ -29,6 +30,9 @@ struct RunOptions {
     bool asNobody = false;   // run as user nobody through setpriv (only when root)
     QString workingDirectory;
     int timeoutMs = 240000; // against hangs only; the sanitizer build is slow on big files
+    // Above 0: the window stays open for this long and the program is then ended; the run
+    // tells whether it was still running by then.
+    int keepRunningMs = 0;
 };
 
 // A program folder: an empty temporary folder (or one with the given name inside it) with a
@@ -71,7 +75,8 @@ public:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(TOLVAR_PROBE_PATH));
         env.insert(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("tolvarprobe"));
-        env.insert(QStringLiteral("TOLVAR_PROBE_QUIT"), QStringLiteral("1"));
+        if (options.keepRunningMs <= 0)
+            env.insert(QStringLiteral("TOLVAR_PROBE_QUIT"), QStringLiteral("1"));
         const auto list = [&](const char* name, const QStringList& values) {
             if (!values.isEmpty())
                 env.insert(QString::fromLatin1(name), values.join(u'|'));
@@ -100,6 +105,10 @@ public:
         ProgramRun run;
         if (!process.waitForStarted(20000))
             return run;
+        if (options.keepRunningMs > 0) {
+            run.stillRunning = !process.waitForFinished(options.keepRunningMs);
+            process.kill();
+        }
         run.finished = process.waitForFinished(options.timeoutMs);
         if (!run.finished) {
             process.kill();

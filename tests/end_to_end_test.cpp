@@ -2,10 +2,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "RealProgram.h"
 #include "TestSupport.h"
 
 namespace {
@@ -47,55 +47,38 @@ void EndToEndTest::startsAndKeepsRunning_data()
 void EndToEndTest::startsAndKeepsRunning()
 {
     QFETCH(bool, withFiles);
-    const QString built = qEnvironmentVariable("TOLVAR_TOOL_DIR");
-    QVERIFY2(!built.isEmpty(), "TOLVAR_TOOL_DIR names the folder of the built executable");
-
-    QTemporaryDir folder;
-    const QString exe = folder.filePath("tolvar");
-    QVERIFY(QFile::copy(built + "/tolvar", exe));
-    QFile::setPermissions(exe, QFile::permissions(exe) | QFile::ExeOwner);
+    ProgramFolder folder;
+    QVERIFY(folder.isValid());
     if (withFiles) {
-        QVERIFY(QFile::copy(QStringLiteral(TOLVAR_SAMPLES "/tolvar.csv"), folder.filePath("tolvar.csv")));
-        QVERIFY(QFile::copy(QStringLiteral(TOLVAR_SAMPLES "/read.txt"), folder.filePath("read.txt")));
+        QVERIFY(QFile::copy(QStringLiteral(TOLVAR_SAMPLES "/tolvar.csv"),
+                            folder.filePath("tolvar.csv")));
+        QVERIFY(
+            QFile::copy(QStringLiteral(TOLVAR_SAMPLES "/read.txt"), folder.filePath("read.txt")));
     }
     const QStringList before = snapshot(folder.path());
 
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(QDir::tempPath());
-    process.start(exe, {});
-    QVERIFY(process.waitForStarted());
-    QVERIFY(!process.waitForFinished(2500)); // still running: the window is up
-    QCOMPARE(process.state(), QProcess::Running);
-    process.kill();
-    process.waitForFinished();
+    RunOptions options;
+    options.keepRunningMs = 2500;
+    const ProgramRun run = folder.run(options);
 
+    QVERIFY2(run.stillRunning, describe(run)); // the window stays up until it is closed
+    QVERIFY2(withoutTimes(run.lines).contains(QStringLiteral("PAINTED")), describe(run));
     QCOMPARE(snapshot(folder.path()), before); // nothing created or changed
 }
 
 void EndToEndTest::showsMessagesBeforeTheWindow()
 {
     // Watched through the probe style plugin, which closes each message box with OK.
-    QTemporaryDir folder;
-    const QString exe = folder.filePath("tolvar");
-    QVERIFY(QFile::copy(qEnvironmentVariable("TOLVAR_TOOL_DIR") + "/tolvar", exe));
-    QVERIFY(QFile::copy(QStringLiteral(TOLVAR_SAMPLES "/tolvar.csv"), folder.filePath("tolvar.csv")));
+    ProgramFolder folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(
+        QFile::copy(QStringLiteral(TOLVAR_SAMPLES "/tolvar.csv"), folder.filePath("tolvar.csv")));
 
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("QT_PLUGIN_PATH", TOLVAR_PROBE_PATH);
-    env.insert("QT_STYLE_OVERRIDE", "tolvarprobe");
-    env.insert("TOLVAR_PROBE_QUIT", "1");
-    process.setProcessEnvironment(env);
-    process.start(exe, {});
-    QVERIFY(process.waitForFinished(20000));
-    QCOMPARE(process.exitCode(), 0);
+    const ProgramRun run = folder.run();
+    QVERIFY2(run.finished && run.exitCode == 0, describe(run));
 
-    const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    QVERIFY2(lines.size() == 4, qPrintable(lines.join(" | ")));
+    const QStringList lines = run.lines;
+    QVERIFY2(lines.size() == 4, describe(run));
     QCOMPARE(lines[0], "MESSAGE warning Fehler beim Laden der Datei: Datei nicht gefunden: " +
                            folder.filePath("read.txt"));
     QVERIFY(lines[1].startsWith("PAINTED "));
