@@ -2,9 +2,10 @@
 //
 //   draw_assets <output-folder>
 //
-// Writes earth.jpg (window background), binoculars.ico (application icon)
-// and arrow-up.png / arrow-down.png (sort buttons). Everything is computed
-// from fixed seeds, so running it twice gives identical files.
+// Writes earth.jpg (window background), binoculars.ico (application icon) and
+// arrow-up.png / arrow-down.png (the pictures of the buttons that jump to the previous and
+// the next marked row). Everything is computed from fixed seeds, so running it twice gives
+// identical files.
 
 #include <QCoreApplication>
 #include <QDir>
