@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "platform/ColorNumber.h"
+#include "platform/FocusFrame.h"
 
 PictureButton::PictureButton(const QString& picture, QWidget* parent) : QPushButton(parent)
 {
@@ -27,11 +28,5 @@ void PictureButton::paintEvent(QPaintEvent* event)
         return;
     // A frame along the button's edge, over the face and the picture's border.
     QPainter painter(this);
-    const QColor color = focusFrameColor();
-    const QRect r = rect();
-    const int w = FocusFrameWidth;
-    painter.fillRect(QRect(r.left(), r.top(), r.width(), w), color);
-    painter.fillRect(QRect(r.left(), r.bottom() - w + 1, r.width(), w), color);
-    painter.fillRect(QRect(r.left(), r.top(), w, r.height()), color);
-    painter.fillRect(QRect(r.right() - w + 1, r.top(), w, r.height()), color);
+    drawFocusFrame(painter, rect(), focusFrameColor(), FocusFrameWidth);
 }

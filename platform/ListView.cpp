@@ -16,6 +16,7 @@
 #include <QStyledItemDelegate>
 
 #include "platform/ColorNumber.h"
+#include "platform/FocusFrame.h"
 #include "platform/Twips.h"
 
 namespace {
@@ -301,13 +302,7 @@ bool ListView::event(QEvent* event)
         if (hasFocus()) {
             // The style's focus mark of a table is a faint current cell; this one is seen.
             QPainter painter(this);
-            const QColor color = palette().color(QPalette::Highlight);
-            const QRect r = rect();
-            const int w = FocusFrameWidth;
-            painter.fillRect(QRect(r.left(), r.top(), r.width(), w), color);
-            painter.fillRect(QRect(r.left(), r.bottom() - w + 1, r.width(), w), color);
-            painter.fillRect(QRect(r.left(), r.top(), w, r.height()), color);
-            painter.fillRect(QRect(r.right() - w + 1, r.top(), w, r.height()), color);
+            drawFocusFrame(painter, rect(), palette().color(QPalette::Highlight), FocusFrameWidth);
         }
         break;
     default:

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "DarkPalette.h"
 #include "FormFixture.h"
 #include "app/PictureButton.h"
 #include "platform/ColorNumber.h"
@@ -26,29 +27,13 @@ QByteArray largeSchedule()
     return bytes;
 }
 
-// A dark desktop: light text on dark grounds.
-QPalette darkPalette()
-{
-    QPalette p;
-    p.setColor(QPalette::Window, QColor(45, 45, 45));
-    p.setColor(QPalette::WindowText, QColor(230, 230, 230));
-    p.setColor(QPalette::Base, QColor(30, 30, 30));
-    p.setColor(QPalette::AlternateBase, QColor(50, 50, 50));
-    p.setColor(QPalette::Text, QColor(230, 230, 230));
-    p.setColor(QPalette::Button, QColor(55, 55, 55));
-    p.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-    p.setColor(QPalette::Highlight, QColor(60, 120, 200));
-    p.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
-    return p;
-}
-
 // Sets the application's palette for as long as it lives; windows built meanwhile take it.
 struct DesktopPalette {
     QPalette before = QApplication::palette();
     explicit DesktopPalette(bool dark)
     {
         if (dark)
-            QApplication::setPalette(darkPalette());
+            QApplication::setPalette(darkDesktopPalette());
     }
     ~DesktopPalette() { QApplication::setPalette(before); }
 };

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QColor>
+#include <QRect>
+
+class QPainter;
+
+// Draws the focus mark that our own controls share: a frame `width` pixels wide along the
+// inside of `rect`, in `color`.
+void drawFocusFrame(QPainter& painter, const QRect& rect, const QColor& color, int width);
