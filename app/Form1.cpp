@@ -12,8 +12,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QTextCharFormat>
-#include <QTextCursor>
 #include <QTimer>
 
 #include "app/BackgroundPicture.h"
