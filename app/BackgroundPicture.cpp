@@ -1,15 +1,21 @@
 #include "BackgroundPicture.h"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
-#include <utility>
 
 #include <QImageReader>
 #include <QPainter>
-#include <QRect>
-#include <QRegion>
 
 #include "platform/BulkArray.h"
+
+// Pages of a mapped block are given back as soon as they are done with (see keepOnly).
+#if defined(__linux__) && !defined(TOLVAR_SANITIZE)
+#define TOLVAR_RELEASE_PAGES 1
+#include <cstdint>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace background {
 
@@ -23,8 +29,9 @@ int roundedUp(int pixels, int step)
 // An image of `size` in the format the picture decodes to, on bulk storage (see
 // platform/BulkArray.h): the first writes to a few megabytes of fresh small pages cost more
 // than decoding into them. The block is cut to the image's size before it is written, so that
-// it takes no more memory than an image of its own. A null image when there is no memory.
-QImage bulkImage(QSize size)
+// it takes no more memory than an image of its own. A null image when there is no memory;
+// `ownPages` tells whether the image lies on a mapping of its own.
+QImage bulkImage(QSize size, bool* ownPages)
 {
     const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
     const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(size.height());
@@ -35,6 +42,7 @@ QImage bulkImage(QSize size)
         return QImage();
     }
     bulk::trim(*block, bytes);
+    *ownPages = block->mapped;
     const auto release = [](void* info) {
         auto* owned = static_cast<bulk::Block*>(info);
         bulk::release(*owned);
@@ -44,9 +52,36 @@ QImage bulkImage(QSize size)
                   QImage::Format_RGB32, release, block);
 }
 
+// Gives the whole pages among rows [from, to) of `image`, which lies on pages of its own, back
+// to the system. Their pixels must not be read again.
+void releaseRows(const QImage& image, int from, int to)
+{
+#if TOLVAR_RELEASE_PAGES
+    static const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto address = [&](int row) {
+        return reinterpret_cast<std::uintptr_t>(image.constBits()) +
+               std::uintptr_t(row) * std::uintptr_t(image.bytesPerLine());
+    };
+    const std::uintptr_t begin = (address(from) + page - 1) / page * page;
+    const std::uintptr_t end = address(to) / page * page;
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+#else
+    Q_UNUSED(image);
+    Q_UNUSED(from);
+    Q_UNUSED(to);
+#endif
+}
+
 bool covers(QSize outer, QSize inner)
 {
     return outer.width() >= inner.width() && outer.height() >= inner.height();
+}
+
+// The size of the top-left area that reaches to the bottom-right corner of `rect`.
+QSize reach(const QRect& rect)
+{
+    return QSize(rect.right() + 1, rect.bottom() + 1);
 }
 
 } // namespace
@@ -61,9 +96,14 @@ Decoded decodeTopLeft(const QString& path, QSize area)
         return decoded;
     reader.setClipRect(QRect(QPoint(0, 0), clip));
     // The reader decodes into an image of the size and format it produces, else makes its own.
-    QImage image = bulkImage(clip);
-    if (reader.read(&image))
+    bool ownPages = false;
+    QImage image = bulkImage(clip, &ownPages);
+    if (reader.read(&image)) {
+        // (Unless the reader made an image of its own, of another size or format.)
+        decoded.ownPages =
+            ownPages && image.size() == clip && image.format() == QImage::Format_RGB32;
         decoded.image = std::move(image);
+    }
     return decoded;
 }
 
@@ -76,8 +116,28 @@ Picture::~Picture()
 
 void Picture::finish()
 {
-    if (m_pending.valid())
-        m_decoded = m_pending.get();
+    if (!m_pending.valid())
+        return;
+    Decoded decoded = m_pending.get();
+    m_pictureSize = decoded.pictureSize;
+    m_decoded = std::move(decoded.image);
+    m_decodedOwnPages = decoded.ownPages;
+}
+
+void Picture::decode(QSize size)
+{
+    finish();
+    const QSize wanted = m_decoded.size().expandedTo(size);
+    if (m_pictureSize.isValid() && covers(m_decoded.size(), wanted.boundedTo(m_pictureSize)))
+        return; // the window reaches past the picture, all of which is decoded
+    Decoded more = decodeTopLeft(m_path, wanted);
+    m_pictureSize = more.pictureSize;
+    if (more.image.isNull())
+        return;
+    m_decoded = std::move(more.image);
+    m_decodedOwnPages = more.ownPages;
+    m_kept.clear();
+    m_keptRegion = QRegion();
 }
 
 void Picture::cover(QSize shown)
@@ -90,31 +150,56 @@ void Picture::cover(QSize shown)
         return;
     }
     m_asked = m_asked.expandedTo(shown);
-    finish();
-    const QSize have = m_decoded.image.size();
-    const QSize wanted = have.expandedTo(
-        QSize(roundedUp(shown.width(), GrowthStep), roundedUp(shown.height(), GrowthStep)));
-    if (!m_decoded.pictureSize.isValid() || covers(have, wanted.boundedTo(m_decoded.pictureSize)))
-        return; // unreadable, or the window reaches past the picture, all of which is decoded
-    Decoded more = decodeTopLeft(m_path, wanted);
-    if (!more.image.isNull())
-        m_decoded = std::move(more);
+    decode(QSize(roundedUp(shown.width(), GrowthStep), roundedUp(shown.height(), GrowthStep)));
 }
 
-const QImage& Picture::image()
+void Picture::keepOnly(const QRegion& shown)
 {
-    finish();
-    return m_decoded.image;
+    // The parts come in bands from the top: the rows above the next part are done with, and
+    // their pages go back at once, so that the parts and the whole area are not held together.
+    m_keptRegion = shown;
+    m_kept.clear();
+    int released = 0;
+    const auto end = shown.cend();
+    for (auto part = shown.cbegin(); part != end; ++part) {
+        m_kept.emplace_back(*part, m_decoded.copy(*part));
+        const int nextTop = std::next(part) == end ? m_decoded.height() : std::next(part)->top();
+        if (m_decodedOwnPages && nextTop > released) {
+            releaseRows(m_decoded, released, nextTop);
+            released = nextTop;
+        }
+    }
+    m_decoded = QImage();
+    m_decodedOwnPages = false;
 }
 
-void Picture::draw(QPainter& painter, const QRect& area, const QColor& ground)
+void Picture::draw(QPainter& painter, const QRegion& region, const QColor& ground)
 {
-    const QImage& picture = image();
-    const QRect shown = area.intersected(picture.rect());
-    if (!shown.isEmpty())
-        painter.drawImage(shown.topLeft(), picture, shown);
-    for (const QRect& rest : QRegion(area).subtracted(shown))
+    finish();
+    if (!m_pictureSize.isValid() && m_decoded.isNull())
+        decode(reach(region.boundingRect())); // learns the picture's size, if it can be read
+    const QRegion needed = region.intersected(QRect(QPoint(0, 0), m_pictureSize));
+    if (!needed.isEmpty()) {
+        const QRect bounds = needed.boundingRect();
+        if (!covers(m_decoded.size(), reach(bounds)) && !needed.subtracted(m_keptRegion).isEmpty())
+            decode(m_asked.expandedTo(reach(bounds))); // the whole window, kept whole from now on
+        if (covers(m_decoded.size(), reach(bounds))) {
+            painter.drawImage(bounds.topLeft(), m_decoded, bounds);
+        } else {
+            for (const auto& [part, pixels] : m_kept) {
+                if (part.intersects(bounds))
+                    painter.drawImage(part.topLeft(), pixels);
+            }
+        }
+    }
+    for (const QRect& rest : region.subtracted(needed))
         painter.fillRect(rest, ground);
+    // The first paint shows what the window will show until its layout changes.
+    if (!m_painted) {
+        m_painted = true;
+        if (!m_decoded.isNull() && !needed.isEmpty())
+            keepOnly(needed.intersected(m_decoded.rect()));
+    }
 }
 
 } // namespace background

@@ -1,14 +1,17 @@
 #pragma once
 
 #include <future>
+#include <utility>
+#include <vector>
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
+#include <QRegion>
 #include <QSize>
 #include <QString>
 
 class QPainter;
-class QRect;
 
 // The window's background picture is drawn at its own size from the top-left corner, so a
 // window shows only its top-left part: only that part is decoded, and more of it when the
@@ -24,14 +27,22 @@ constexpr int GrowthStep = 128;
 
 // The top-left part of the picture at `path`, from its first row and column on.
 struct Decoded {
-    QImage image;      // null when nothing is decoded (or the picture cannot be read)
-    QSize pictureSize; // the whole picture's size; invalid when it cannot be read
+    QImage image;          // null when nothing is decoded (or the picture cannot be read)
+    QSize pictureSize;     // the whole picture's size; invalid when it cannot be read
+    bool ownPages = false; // the image lies on pages of its own, which can be given back early
 };
 
 // Decodes the top-left `area` of the picture at `path`, at most the whole picture.
 Decoded decodeTopLeft(const QString& path, QSize area);
 
 // The part of the picture that the window shows, decoded as the window needs it.
+//
+// Most of the window is covered by controls that paint themselves wholly (the table, the
+// notes pane, the boxes and bars), and Qt never asks the window to paint beneath them. So once
+// the window has been painted, only the parts of the picture that this first paint showed are
+// kept, and the decoded area is let go: the window holds a fraction of its area in pixels.
+// Should a later paint need more (the window changed its size, or a control moved), the area is
+// decoded again and then kept whole.
 class Picture {
 public:
     explicit Picture(QString path);
@@ -43,23 +54,30 @@ public:
     // decoding exactly that area in a worker thread and returns at once, so that the decoding
     // runs while the window builds its controls; a later call that needs more waits for it and
     // decodes the larger area (rounded up to GrowthStep) at once. The decoded area never
-    // shrinks and never exceeds the picture.
+    // exceeds the picture.
     void cover(QSize shown);
 
-    // Draws the picture at its own size from the top-left corner over `area`, on `ground`
-    // where it ends (or everywhere when it cannot be read). Waits for a decoding under way.
-    void draw(QPainter& painter, const QRect& area, const QColor& ground);
-
-    // What is decoded so far (waits for a decoding under way).
-    const QImage& image();
+    // Draws the picture at its own size from the top-left corner over `region`, on `ground`
+    // where it ends (or everywhere when it cannot be read). Waits for a decoding under way, and
+    // decodes what `region` needs when that is neither decoded nor kept.
+    void draw(QPainter& painter, const QRegion& region, const QColor& ground);
 
 private:
     void finish();
+    // Decodes at least the top-left area of `size` (bounded by the picture) at once.
+    void decode(QSize size);
+    // Keeps the pixels of `shown` only and lets the decoded area go.
+    void keepOnly(const QRegion& shown);
 
     QString m_path;
     QSize m_asked; // the largest client area asked for so far
     std::future<Decoded> m_pending;
-    Decoded m_decoded;
+    QSize m_pictureSize;
+    QImage m_decoded; // the decoded top-left area, while it is held whole
+    bool m_decodedOwnPages = false;
+    std::vector<std::pair<QRect, QImage>> m_kept; // else the parts kept of it
+    QRegion m_keptRegion;
+    bool m_painted = false;
 };
 
 } // namespace background

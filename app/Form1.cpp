@@ -238,8 +238,8 @@ void Form1::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     // The picture is drawn at its own size from the top-left corner, never scaled or tiled,
-    // on teal where it ends. What is decoded of it covers the window (see resizeEvent).
-    m_background.draw(painter, event->rect(), QColor(0, 128, 128));
+    // on teal where it ends.
+    m_background.draw(painter, event->region(), QColor(0, 128, 128));
 }
 
 void Form1::resizeEvent(QResizeEvent* event)

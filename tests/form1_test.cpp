@@ -224,8 +224,9 @@ void Form1Test::backgroundAsWhenWhollyDecoded_data()
 
 void Form1Test::backgroundAsWhenWhollyDecoded()
 {
-    // What the window draws of its own (its children left out) is the whole picture at its
-    // own size from the top-left corner on teal, however little of it has been decoded.
+    // The background is the whole picture at its own size from the top-left corner on teal,
+    // however little of it has been decoded or kept: where the window shows it between its
+    // controls, and where the window draws it on its own (its controls left out).
     QFETCH(QList<QSize>, sizes);
     const QImage picture(QStringLiteral(":/assets/earth.jpg"));
     QCOMPARE(picture.size(), QSize(1920, 1920));
@@ -238,26 +239,47 @@ void Form1Test::backgroundAsWhenWhollyDecoded()
         form.resize(size);
         QCoreApplication::processEvents();
         QCOMPARE(form.size(), size);
-        QImage drawn(size, QImage::Format_RGB32);
-        drawn.fill(Qt::magenta);
-        form.render(&drawn, QPoint(), QRegion(), QWidget::DrawWindowBackground);
         QImage expected(size, QImage::Format_RGB32);
         expected.fill(QColor(0, 128, 128));
         QPainter(&expected).drawImage(0, 0, picture);
-        for (int y = 0; y < size.height(); ++y) {
-            const auto* a = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
-            const auto* b = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
-            for (int x = 0; x < size.width(); ++x) {
-                if (a[x] != b[x])
-                    QFAIL(qPrintable(QStringLiteral("%1 x %2: pixel (%3, %4) is %5, not %6")
-                                         .arg(size.width())
-                                         .arg(size.height())
-                                         .arg(x)
-                                         .arg(y)
-                                         .arg(a[x], 8, 16)
-                                         .arg(b[x], 8, 16)));
-            }
+
+        // Between the controls, as the window is drawn with them.
+        QRegion between(form.rect());
+        for (const QWidget* child : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->isVisible())
+                between -= child->geometry();
         }
+        const QImage window = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // Without the controls.
+        QImage alone(size, QImage::Format_RGB32);
+        alone.fill(Qt::magenta);
+        form.render(&alone, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+
+        const auto compare = [&](const QImage& drawn, const QRegion& where, const char* how) {
+            for (const QRect& part : where) {
+                for (int y = part.top(); y <= part.bottom(); ++y) {
+                    const auto* a = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+                    const auto* b = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
+                    for (int x = part.left(); x <= part.right(); ++x) {
+                        if (a[x] != b[x])
+                            return QStringLiteral("%1, %2 x %3: pixel (%4, %5) is %6, not %7")
+                                .arg(QLatin1StringView(how))
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(x)
+                                .arg(y)
+                                .arg(a[x], 8, 16)
+                                .arg(b[x], 8, 16);
+                    }
+                }
+            }
+            return QString();
+        };
+        QVERIFY(!between.isEmpty());
+        const QString withControls = compare(window, between, "between the controls");
+        QVERIFY2(withControls.isEmpty(), qPrintable(withControls));
+        const QString withoutControls = compare(alone, QRegion(form.rect()), "on its own");
+        QVERIFY2(withoutControls.isEmpty(), qPrintable(withoutControls));
     }
 }
 
@@ -269,9 +291,8 @@ void Form1Test::focusAndTabOrder()
     QApplication::setActiveWindow(f.form.get());
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.table()));
 
-    const QStringList expected{"txtSearch",        "cmdSearch",     "RichTextBox1",
-                               "btnJumpToRedText", "Comruecksuche", "btnSearch",
-                               "txtSearch2",       "ListView1"};
+    const QStringList expected{"txtSearch",     "cmdSearch", "RichTextBox1", "btnJumpToRedText",
+                               "Comruecksuche", "btnSearch", "txtSearch2",   "ListView1"};
     QStringList visited;
     for (int i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -288,11 +309,9 @@ void Form1Test::startupMessages_data()
 
     QTest::newRow("both present") << true << true << QStringList{};
     QTest::newRow("schedule missing") << false << true << QStringList{"Error loading data: "};
-    QTest::newRow("notes missing") << true << false
-                                   << QStringList{"Fehler beim Laden der Datei: "};
+    QTest::newRow("notes missing") << true << false << QStringList{"Fehler beim Laden der Datei: "};
     QTest::newRow("both missing, schedule first")
-        << false << false
-        << QStringList{"Error loading data: ", "Fehler beim Laden der Datei: "};
+        << false << false << QStringList{"Error loading data: ", "Fehler beim Laden der Datei: "};
 }
 
 void Form1Test::startupMessages()
@@ -326,8 +345,8 @@ void Form1Test::columnWidths_data()
     const double second = double(1686.6f);
     const double fifth = double(2951.55f);
     QTest::newRow("five columns") << FiveColumns << QList<double>{d, second, d, d, fifth};
-    QTest::newRow("seven columns") << QByteArray("a;b;c;d;e;f;g\r\n")
-                                   << QList<double>{d, second, d, d, fifth, d, d};
+    QTest::newRow("seven columns")
+        << QByteArray("a;b;c;d;e;f;g\r\n") << QList<double>{d, second, d, d, fifth, d, d};
     QTest::newRow("three columns") << QByteArray("a;b;c\r\n") << QList<double>{d, second, d};
     QTest::newRow("one column") << QByteArray("a\r\n") << QList<double>{d};
     QTest::newRow("no file columns") << QByteArray() << QList<double>{};
@@ -357,8 +376,10 @@ void Form1Test::doubleClickEmptiesOnlyThatBox_data()
 {
     QTest::addColumn<QString>("clicked");
     QTest::addColumn<QString>("other");
-    QTest::newRow("upper box") << "txtSearch" << "txtSearch2";
-    QTest::newRow("lower box") << "txtSearch2" << "txtSearch";
+    QTest::newRow("upper box") << "txtSearch"
+                               << "txtSearch2";
+    QTest::newRow("lower box") << "txtSearch2"
+                               << "txtSearch";
 }
 
 void Form1Test::doubleClickEmptiesOnlyThatBox()
@@ -393,11 +414,16 @@ void Form1Test::enterClicksTheDefaultButton_data()
 {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QString>("clicked");
-    QTest::newRow("upper search box") << "txtSearch" << "cmdSearch";
-    QTest::newRow("lower search box") << "txtSearch2" << "cmdSearch";
-    QTest::newRow("table") << "ListView1" << "cmdSearch";
-    QTest::newRow("focused text search button") << "btnSearch" << "btnSearch";
-    QTest::newRow("focused down button") << "btnJumpToRedText" << "btnJumpToRedText";
+    QTest::newRow("upper search box") << "txtSearch"
+                                      << "cmdSearch";
+    QTest::newRow("lower search box") << "txtSearch2"
+                                      << "cmdSearch";
+    QTest::newRow("table") << "ListView1"
+                           << "cmdSearch";
+    QTest::newRow("focused text search button") << "btnSearch"
+                                                << "btnSearch";
+    QTest::newRow("focused down button") << "btnJumpToRedText"
+                                         << "btnJumpToRedText";
 }
 
 void Form1Test::enterClicksTheDefaultButton()
