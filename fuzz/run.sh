@@ -26,9 +26,9 @@ for target in "${targets[@]}"; do
     mkdir -p "$work" "$artifacts" "$(dirname "$log")"
     options=()
     case "$target" in
-        # Qt's text document keeps caches between inputs, which makes libFuzzer scan for leaks
-        # after nearly every input and run ten times slower; the sanitizer test run checks
-        # these code paths for leaks instead.
+        # These targets draw widgets: the system's font configuration keeps caches between
+        # inputs that leak detection reports as leaks, and scanning after nearly every input
+        # makes the run ten times slower. The sanitizer test run checks these paths for leaks.
         notes_reader | notes_search | schedule_search) options+=(-detect_leaks=0) ;;
     esac
     set +e
