@@ -1,21 +1,10 @@
 #include "BackgroundPicture.h"
 
-#include <algorithm>
-#include <iterator>
+#include <cstring>
 #include <new>
 
 #include <QImageReader>
 #include <QPainter>
-
-#include "platform/BulkArray.h"
-
-// Pages of a mapped block are given back as soon as they are done with (see keepOnly).
-#if defined(__linux__) && !defined(TOLVAR_SANITIZE)
-#define TOLVAR_RELEASE_PAGES 1
-#include <cstdint>
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
 namespace background {
 
@@ -24,53 +13,6 @@ namespace {
 int roundedUp(int pixels, int step)
 {
     return (pixels + step - 1) / step * step;
-}
-
-// An image of `size` in the format the picture decodes to, on bulk storage (see
-// platform/BulkArray.h): the first writes to a few megabytes of fresh small pages cost more
-// than decoding into them. The block is cut to the image's size before it is written, so that
-// it takes no more memory than an image of its own. A null image when there is no memory;
-// `ownPages` tells whether the image lies on a mapping of its own.
-QImage bulkImage(QSize size, bool* ownPages)
-{
-    const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
-    const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(size.height());
-    bulk::Block* block = nullptr;
-    try {
-        block = new bulk::Block(bulk::allocate(bytes));
-    } catch (const std::bad_alloc&) {
-        return QImage();
-    }
-    bulk::trim(*block, bytes);
-    *ownPages = block->mapped;
-    const auto release = [](void* info) {
-        auto* owned = static_cast<bulk::Block*>(info);
-        bulk::release(*owned);
-        delete owned;
-    };
-    return QImage(static_cast<uchar*>(block->data), size.width(), size.height(), bytesPerLine,
-                  QImage::Format_RGB32, release, block);
-}
-
-// Gives the whole pages among rows [from, to) of `image`, which lies on pages of its own, back
-// to the system. Their pixels must not be read again.
-void releaseRows(const QImage& image, int from, int to)
-{
-#if TOLVAR_RELEASE_PAGES
-    static const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-    const auto address = [&](int row) {
-        return reinterpret_cast<std::uintptr_t>(image.constBits()) +
-               std::uintptr_t(row) * std::uintptr_t(image.bytesPerLine());
-    };
-    const std::uintptr_t begin = (address(from) + page - 1) / page * page;
-    const std::uintptr_t end = address(to) / page * page;
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
-#else
-    Q_UNUSED(image);
-    Q_UNUSED(from);
-    Q_UNUSED(to);
-#endif
 }
 
 bool covers(QSize outer, QSize inner)
@@ -82,6 +24,11 @@ bool covers(QSize outer, QSize inner)
 QSize reach(const QRect& rect)
 {
     return QSize(rect.right() + 1, rect.bottom() + 1);
+}
+
+QImage imageOver(void* pixels, int width, int height, qsizetype bytesPerLine)
+{
+    return QImage(static_cast<uchar*>(pixels), width, height, bytesPerLine, QImage::Format_RGB32);
 }
 
 } // namespace
@@ -96,14 +43,22 @@ Decoded decodeTopLeft(const QString& path, QSize area)
         return decoded;
     reader.setClipRect(QRect(QPoint(0, 0), clip));
     // The reader decodes into an image of the size and format it produces, else makes its own.
-    bool ownPages = false;
-    QImage image = bulkImage(clip, &ownPages);
-    if (reader.read(&image)) {
-        // (Unless the reader made an image of its own, of another size or format.)
-        decoded.ownPages =
-            ownPages && image.size() == clip && image.format() == QImage::Format_RGB32;
-        decoded.image = std::move(image);
+    const qsizetype bytesPerLine = qsizetype(clip.width()) * 4;
+    const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(clip.height());
+    auto storage = std::make_shared<PixelStorage>();
+    QImage image;
+    try {
+        storage->block = bulk::allocate(bytes);
+        bulk::trim(storage->block, bytes);
+        image = imageOver(storage->block.data, clip.width(), clip.height(), bytesPerLine);
+    } catch (const std::bad_alloc&) {
+        storage.reset();
     }
+    if (!reader.read(&image))
+        return decoded;
+    if (storage && image.constBits() == storage->block.data)
+        decoded.storage = std::move(storage);
+    decoded.image = std::move(image);
     return decoded;
 }
 
@@ -114,14 +69,21 @@ Picture::~Picture()
     finish();
 }
 
+void Picture::take(Decoded decoded)
+{
+    m_pictureSize = decoded.pictureSize;
+    if (decoded.image.isNull())
+        return;
+    m_kept.clear();
+    m_keptRegion = QRegion();
+    m_decoded = std::move(decoded.image);
+    m_storage = std::move(decoded.storage);
+}
+
 void Picture::finish()
 {
-    if (!m_pending.valid())
-        return;
-    Decoded decoded = m_pending.get();
-    m_pictureSize = decoded.pictureSize;
-    m_decoded = std::move(decoded.image);
-    m_decodedOwnPages = decoded.ownPages;
+    if (m_pending.valid())
+        take(m_pending.get());
 }
 
 void Picture::decode(QSize size)
@@ -130,14 +92,7 @@ void Picture::decode(QSize size)
     const QSize wanted = m_decoded.size().expandedTo(size);
     if (m_pictureSize.isValid() && covers(m_decoded.size(), wanted.boundedTo(m_pictureSize)))
         return; // the window reaches past the picture, all of which is decoded
-    Decoded more = decodeTopLeft(m_path, wanted);
-    m_pictureSize = more.pictureSize;
-    if (more.image.isNull())
-        return;
-    m_decoded = std::move(more.image);
-    m_decodedOwnPages = more.ownPages;
-    m_kept.clear();
-    m_keptRegion = QRegion();
+    take(decodeTopLeft(m_path, wanted));
 }
 
 void Picture::cover(QSize shown)
@@ -155,22 +110,56 @@ void Picture::cover(QSize shown)
 
 void Picture::keepOnly(const QRegion& shown)
 {
-    // The parts come in bands from the top: the rows above the next part are done with, and
-    // their pages go back at once, so that the parts and the whole area are not held together.
     m_keptRegion = shown;
     m_kept.clear();
-    int released = 0;
-    const auto end = shown.cend();
-    for (auto part = shown.cbegin(); part != end; ++part) {
-        m_kept.emplace_back(*part, m_decoded.copy(*part));
-        const int nextTop = std::next(part) == end ? m_decoded.height() : std::next(part)->top();
-        if (m_decodedOwnPages && nextTop > released) {
-            releaseRows(m_decoded, released, nextTop);
-            released = nextTop;
+    if (!m_storage) {
+        for (const QRect& part : shown)
+            m_kept.emplace_back(part, m_decoded.copy(part));
+        m_decoded = QImage();
+        return;
+    }
+    // The parts are packed into the front of the storage, band by band from the top (a
+    // region's rectangles come in bands of equal top and bottom, left to right), each band row
+    // by row with the parts of the row side by side. What is written never passes what is
+    // still to be read: up to any row, the parts hold at most as many pixels as the rows above.
+    auto* const pixels = static_cast<QRgb*>(m_storage->block.data);
+    const std::size_t width = std::size_t(m_decoded.width());
+    std::size_t packed = 0;
+    struct Place {
+        QRect part;
+        std::size_t offset; // in pixels
+        std::size_t stride; // pixels per row
+    };
+    std::vector<Place> places;
+    for (auto band = shown.cbegin(); band != shown.cend();) {
+        auto bandEnd = band;
+        std::size_t bandWidth = 0;
+        while (bandEnd != shown.cend() && bandEnd->top() == band->top())
+            bandWidth += std::size_t((bandEnd++)->width());
+        std::size_t at = packed;
+        for (int y = band->top(); y <= band->bottom(); ++y) {
+            for (auto part = band; part != bandEnd; ++part) {
+                std::memmove(pixels + at,
+                             pixels + std::size_t(y) * width + std::size_t(part->left()),
+                             std::size_t(part->width()) * sizeof(QRgb));
+                at += std::size_t(part->width());
+            }
         }
+        std::size_t offset = packed;
+        for (auto part = band; part != bandEnd; ++part) {
+            places.push_back({*part, offset, bandWidth});
+            offset += std::size_t(part->width());
+        }
+        packed = at;
+        band = bandEnd;
     }
     m_decoded = QImage();
-    m_decodedOwnPages = false;
+    bulk::trim(m_storage->block, packed * sizeof(QRgb));
+    auto* const base = static_cast<QRgb*>(m_storage->block.data); // (moved, when reallocated)
+    for (const Place& place : places)
+        m_kept.emplace_back(place.part,
+                            imageOver(base + place.offset, place.part.width(), place.part.height(),
+                                      qsizetype(place.stride * sizeof(QRgb))));
 }
 
 void Picture::draw(QPainter& painter, const QRegion& region, const QColor& ground)
@@ -186,9 +175,9 @@ void Picture::draw(QPainter& painter, const QRegion& region, const QColor& groun
         if (covers(m_decoded.size(), reach(bounds))) {
             painter.drawImage(bounds.topLeft(), m_decoded, bounds);
         } else {
-            for (const auto& [part, pixels] : m_kept) {
+            for (const auto& [part, kept] : m_kept) {
                 if (part.intersects(bounds))
-                    painter.drawImage(part.topLeft(), pixels);
+                    painter.drawImage(part.topLeft(), kept);
             }
         }
     }

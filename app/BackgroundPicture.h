@@ -1,6 +1,7 @@
 #pragma once
 
 #include <future>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include <QRegion>
 #include <QSize>
 #include <QString>
+
+#include "platform/BulkArray.h"
 
 class QPainter;
 
@@ -25,11 +28,22 @@ inline const QString PicturePath = QStringLiteral(":/assets/earth.jpg");
 // so that dragging the window's edge does not decode the picture anew at every step.
 constexpr int GrowthStep = 128;
 
+// Pixels on bulk storage (see platform/BulkArray.h): the first writes to a few megabytes of
+// fresh small pages cost more than decoding into them. Images over it do not own it.
+struct PixelStorage {
+    bulk::Block block;
+    PixelStorage() = default;
+    PixelStorage(const PixelStorage&) = delete;
+    PixelStorage& operator=(const PixelStorage&) = delete;
+    ~PixelStorage() { bulk::release(block); }
+};
+
 // The top-left part of the picture at `path`, from its first row and column on.
 struct Decoded {
-    QImage image;          // null when nothing is decoded (or the picture cannot be read)
-    QSize pictureSize;     // the whole picture's size; invalid when it cannot be read
-    bool ownPages = false; // the image lies on pages of its own, which can be given back early
+    QImage image;      // null when nothing is decoded (or the picture cannot be read)
+    QSize pictureSize; // the whole picture's size; invalid when it cannot be read
+    // Where the image's pixels lie, one row after the other; null when the image owns them.
+    std::shared_ptr<PixelStorage> storage;
 };
 
 // Decodes the top-left `area` of the picture at `path`, at most the whole picture.
@@ -40,9 +54,9 @@ Decoded decodeTopLeft(const QString& path, QSize area);
 // Most of the window is covered by controls that paint themselves wholly (the table, the
 // notes pane, the boxes and bars), and Qt never asks the window to paint beneath them. So once
 // the window has been painted, only the parts of the picture that this first paint showed are
-// kept, and the decoded area is let go: the window holds a fraction of its area in pixels.
-// Should a later paint need more (the window changed its size, or a control moved), the area is
-// decoded again and then kept whole.
+// kept, packed into the front of the decoded pixels' storage, and the rest is given back: the
+// window holds a fraction of its area in pixels. Should a later paint need more (the window
+// changed its size, or a control moved), the area is decoded again and then kept whole.
 class Picture {
 public:
     explicit Picture(QString path);
@@ -64,17 +78,18 @@ public:
 
 private:
     void finish();
+    void take(Decoded decoded);
     // Decodes at least the top-left area of `size` (bounded by the picture) at once.
     void decode(QSize size);
-    // Keeps the pixels of `shown` only and lets the decoded area go.
+    // Keeps the pixels of `shown` only and lets the rest of the decoded area go.
     void keepOnly(const QRegion& shown);
 
     QString m_path;
     QSize m_asked; // the largest client area asked for so far
     std::future<Decoded> m_pending;
     QSize m_pictureSize;
-    QImage m_decoded; // the decoded top-left area, while it is held whole
-    bool m_decodedOwnPages = false;
+    QImage m_decoded;                        // the decoded top-left area, while it is held whole
+    std::shared_ptr<PixelStorage> m_storage; // the pixels of m_decoded or of m_kept
     std::vector<std::pair<QRect, QImage>> m_kept; // else the parts kept of it
     QRegion m_keptRegion;
     bool m_painted = false;
