@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 
 #include "platform/MessageBox.h"
@@ -25,6 +26,11 @@ struct NotesSearchResult {
     qint32 found = 0;
     std::optional<UserMessage> message;
 };
+
+// The first position at or after `from` (0-based) where `term` stands in `text`, comparing
+// character codes exactly, or -1 when there is none (also when `from` lies beyond the end).
+// An empty term is found at `from`.
+qsizetype findExact(QStringView text, QStringView term, qsizetype from);
 
 // One click on "Textsuche": finds the next occurrence of `boxText` in upper case in the
 // pane's text, from `searchStart` on (0: from the top; else the 1-based position just past

@@ -68,6 +68,21 @@ Block allocate(std::size_t bytes)
     return {data, bytes, false};
 }
 
+void adviseLargePages(void* data, std::size_t bytes)
+{
+#if TOLVAR_BULK_MAPPING && defined(MADV_HUGEPAGE)
+    static const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto address = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = roundUp(address, page);
+    const std::uintptr_t end = (address + bytes) / page * page;
+    if (bytes >= MappedFrom && end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
 void release(Block& block)
 {
 #if TOLVAR_BULK_MAPPING

@@ -25,6 +25,10 @@ Block allocate(std::size_t bytes);
 void release(Block& block);
 // Gives back what lies beyond the first `bytes` bytes, where the system allows that.
 void trim(Block& block, std::size_t bytes);
+// Advises the system to back the whole large pages within [data, data + bytes) by large
+// pages, for a large buffer that someone else allocated. Only a hint; does nothing where the
+// system has no large pages or in sanitizer builds.
+void adviseLargePages(void* data, std::size_t bytes);
 
 } // namespace bulk
 

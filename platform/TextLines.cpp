@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -15,6 +20,33 @@ bool isBlank(QChar c)
 
 TextLines::TextLines() : m_lineStarts{0} {}
 
+namespace {
+
+// The position of the first CR or LF at or after `from`, or `size` when there is none.
+qsizetype nextBreak(const char16_t* s, qsizetype from, qsizetype size)
+{
+    qsizetype i = from;
+#if defined(__SSE2__)
+    // Eight characters at a time: lines of notes are tens of characters long.
+    const __m128i cr = _mm_set1_epi16(short(u'\r'));
+    const __m128i lf = _mm_set1_epi16(short(u'\n'));
+    for (; i + 8 <= size; i += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const int hits =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(chunk, cr), _mm_cmpeq_epi16(chunk, lf)));
+        if (hits)
+            return i + __builtin_ctz(unsigned(hits)) / 2;
+    }
+#endif
+    for (; i < size; ++i) {
+        if (s[i] == u'\r' || s[i] == u'\n')
+            return i;
+    }
+    return size;
+}
+
+} // namespace
+
 void TextLines::setText(QString text)
 {
     // Positions are ints: a text longer than that cannot come from a file we read, and is cut.
@@ -22,40 +54,35 @@ void TextLines::setText(QString text)
         text.truncate(INT_MAX - 1);
     const qsizetype size = text.size();
 
-    // Count the lines first, so that the index is allocated once and at its size.
-    qsizetype breaks = 0;
-    {
-        const QChar* c = text.constData();
-        for (qsizetype i = 0; i < size; ++i) {
-            if (c[i] == u'\n')
-                ++breaks;
-            else if (c[i] == u'\r' && (i + 1 == size || c[i + 1] != u'\n'))
-                ++breaks;
-        }
-    }
+    // One pass finds the breaks and moves the text over the dropped CRs; the index grows as
+    // it goes and is fitted to its size at the end.
     m_lineStarts.clear();
     m_lineStarts.shrink_to_fit();
-    m_lineStarts.reserve(size_t(breaks) + 1);
     m_lineStarts.push_back(0);
 
     // Turn CR LF and lone CRs into one '\n' each, moving the text up over the dropped CRs.
     qsizetype kept = size;
-    if (breaks > 0) {
-        QChar* c = text.data();
-        qsizetype w = 0;
-        for (qsizetype r = 0; r < size; ++r) {
-            const QChar ch = c[r];
-            if (ch == u'\r' || ch == u'\n') {
-                if (ch == u'\r' && r + 1 < size && c[r + 1] == u'\n')
-                    ++r;
-                c[w++] = u'\n';
-                m_lineStarts.push_back(int(w));
-            } else {
-                c[w++] = ch;
-            }
+    // A text without breaks is left as it is (and not copied when it is shared).
+    const qsizetype firstBreak =
+        nextBreak(reinterpret_cast<const char16_t*>(text.constData()), 0, size);
+    if (firstBreak < size) {
+        auto* c = reinterpret_cast<char16_t*>(text.data());
+        qsizetype w = 0; // where the next kept character goes
+        qsizetype r = 0; // the next character to read
+        for (qsizetype b = firstBreak;; b = nextBreak(c, r, size)) {
+            // The run up to the next break moves down as a whole, once a CR has been dropped.
+            if (w != r)
+                std::memmove(c + w, c + r, std::size_t(b - r) * sizeof(char16_t));
+            w += b - r;
+            if (b == size)
+                break;
+            r = b + (c[b] == u'\r' && b + 1 < size && c[b + 1] == u'\n' ? 2 : 1);
+            c[w++] = u'\n';
+            m_lineStarts.push_back(int(w));
         }
         kept = w;
     }
+    m_lineStarts.shrink_to_fit();
     if (kept < size) {
         text.truncate(kept);
         // Give back what the dropped CRs held when it is worth a reallocation.

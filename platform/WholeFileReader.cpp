@@ -1,9 +1,18 @@
 #include "WholeFileReader.h"
 
-#include <QByteArray>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
+#include "platform/BulkArray.h"
 #include "platform/FileOpen.h"
 #include "platform/Win1252.h"
+
+namespace {
+// Bytes are read in pieces of this size and decoded at once into the text's own storage, so
+// the file's bytes are never held whole beside their text.
+constexpr qint64 PieceBytes = 1 << 16;
+} // namespace
 
 std::optional<QString> readWholeFile(const QString& path, QString& text)
 {
@@ -12,18 +21,24 @@ std::optional<QString> readWholeFile(const QString& path, QString& text)
         return failure;
     if (file.size > WholeFileMaxBytes)
         return fileerror::tooLarge(path);
-    QByteArray bytes;
-    bytes.resize(qsizetype(file.size));
+
+    // One character per byte. The first write to each small page of a fresh buffer of many
+    // megabytes costs more than decoding into it: large pages, where the system has them.
+    QString decoded(qsizetype(file.size), Qt::Uninitialized);
+    auto* out = reinterpret_cast<char16_t*>(decoded.data());
+    bulk::adviseLargePages(out, std::size_t(file.size) * sizeof(char16_t));
+    std::vector<char> piece(std::size_t(std::min(file.size, PieceBytes)));
     qint64 done = 0;
     while (done < file.size) {
-        const qint64 n = file.handle.readSome(bytes.data() + done, file.size - done);
+        const qint64 n = file.handle.readSome(piece.data(), std::min(file.size - done, PieceBytes));
         if (n <= 0)
             break;
+        decodeWindows1252(QByteArrayView(piece.data(), qsizetype(n)), out + done);
         done += n;
     }
     file.handle.close();
     if (done != file.size)
         return fileerror::readFailed(path);
-    text = decodeWindows1252(bytes);
+    text = std::move(decoded);
     return std::nullopt;
 }

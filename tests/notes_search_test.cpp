@@ -46,6 +46,9 @@ bool onlyMarked(const RichTextBox& pane, int markStart, int markEnd, QString* wh
 class NotesSearchTest : public QObject {
     Q_OBJECT
 private slots:
+    void findExact_data();
+    void findExact();
+    void findExactAgreesWithQt();
     void clicks_data();
     void clicks();
     void clearingTouchesOnlyTheMarks();
@@ -54,6 +57,72 @@ private slots:
     void enterInTheLowerBoxLeavesTheNotesAlone();
     void paneIsReadOnlyButSelectable();
 };
+
+void NotesSearchTest::findExact_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("found");
+
+    const QString runs = QStringLiteral("abcdefgXYZabcdefgabcdefXYZ"); // XYZ at 7 and 23
+    QTest::newRow("at the very start") << "DRM und AM"
+                                       << "DRM" << 0 << 0;
+    QTest::newRow("ending with the last character") << "und DRM"
+                                                    << "DRM" << 0 << 4;
+    QTest::newRow("in the first eight, then in the next") << runs << "XYZ" << 0 << 7;
+    QTest::newRow("after the first one") << runs << "XYZ" << 8 << 23;
+    QTest::newRow("from exactly there") << runs << "XYZ" << 23 << 23;
+    QTest::newRow("none after the last") << runs << "XYZ" << 24 << -1;
+    QTest::newRow("first character found, the rest not") << "DRx DRy DRz"
+                                                         << "DRM" << 0 << -1;
+    QTest::newRow("longer than the rest of the text") << "abcDR"
+                                                      << "DRM" << 3 << -1;
+    QTest::newRow("from the end") << "DRM"
+                                  << "DRM" << 3 << -1;
+    QTest::newRow("from beyond the end") << "DRM"
+                                         << "DRM" << 9 << -1;
+    QTest::newRow("overlapping runs") << "AAAA"
+                                      << "AA" << 1 << 1;
+    QTest::newRow("case is compared") << "drm DRM"
+                                      << "DRM" << 0 << 4;
+    QTest::newRow("umlauts and line breaks")
+        << QStringLiteral("x\nÄRZTE\nÜBER") << QStringLiteral("\nÜ") << 0 << 7;
+    QTest::newRow("one character") << "abcdefghijklmnopQ"
+                                   << "Q" << 0 << 16;
+    QTest::newRow("the empty text") << ""
+                                    << "A" << 0 << -1;
+}
+
+void NotesSearchTest::findExact()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, term);
+    QFETCH(int, from);
+    QFETCH(int, found);
+    QCOMPARE(notes::findExact(text, term, from), qsizetype(found));
+}
+
+// Random texts over a small alphabet, so that the term's first character stands at every
+// offset within and across the search's steps, against Qt's own search.
+void NotesSearchTest::findExactAgreesWithQt()
+{
+    QRandomGenerator random(1207);
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        const int size = random.bounded(80);
+        for (int i = 0; i < size; ++i)
+            text += QChar(u'A' + random.bounded(3));
+        QString term;
+        const int length = 1 + random.bounded(4);
+        for (int i = 0; i < length; ++i)
+            term += QChar(u'A' + random.bounded(3));
+        const int from = random.bounded(size + 2);
+        const qsizetype expected = from > size ? -1 : text.indexOf(term, from);
+        QVERIFY2(notes::findExact(text, term, from) == expected,
+                 qPrintable(QStringLiteral("%1 in %2 from %3").arg(term, text).arg(from)));
+    }
+}
 
 void NotesSearchTest::clicks_data()
 {
