@@ -15,6 +15,7 @@
 #include <QProcessEnvironment>
 #include <QWidget>
 
+#include "platform/WholeFileReader.h"
 #include "platform/Win1252.h"
 #include "tools/LargeFiles.h"
 
@@ -224,7 +225,10 @@ qint64 readDecodeSplit(const QString& path)
 
 qint64 readDecode(const QString& path)
 {
-    return decodeWindows1252(readOrDie(path)).size();
+    QString text;
+    if (const std::optional<QString> failure = readWholeFile(path, text))
+        qFatal("cannot read %s: %s", qPrintable(path), qPrintable(*failure));
+    return text.size();
 }
 
 SearchedCells::SearchedCells(const QString& schedulePath)

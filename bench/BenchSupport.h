@@ -88,7 +88,9 @@ Paired timePaired(int count, const Step& floor, const Step& action);
 // Reads the file's bytes, decodes them as Windows-1252 and splits them into lines and fields in
 // a plain loop, keeping nothing. Returns the number of fields, so that the work is not dropped.
 qint64 readDecodeSplit(const QString& path);
-// Reads the file's bytes and decodes them as Windows-1252. Returns the number of characters.
+// Reads the file's bytes and decodes them as Windows-1252 with the program's own whole-file
+// reader, which the notes loader uses too: what loading notes costs before the pane does any
+// work of its own. Returns the number of characters.
 qint64 readDecode(const QString& path);
 
 // The three cells that the schedule search reads, fields 1, 5 and 6 of every data line, held

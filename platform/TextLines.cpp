@@ -54,17 +54,24 @@ void TextLines::setText(QString text)
         text.truncate(INT_MAX - 1);
     const qsizetype size = text.size();
 
-    // One pass finds the breaks and moves the text over the dropped CRs; the index grows as
-    // it goes and is fitted to its size at the end.
+    // Count the lines first, so that the index is allocated once and at its size: a text of
+    // nothing but line breaks has as many lines as characters.
+    const auto* chars = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype firstBreak = nextBreak(chars, 0, size);
+    qsizetype breaks = 0;
+    for (qsizetype i = firstBreak; i < size; i = nextBreak(chars, i + 1, size)) {
+        // A CR LF is counted at its LF.
+        if (chars[i] == u'\n' || i + 1 == size || chars[i + 1] != u'\n')
+            ++breaks;
+    }
     m_lineStarts.clear();
     m_lineStarts.shrink_to_fit();
+    m_lineStarts.reserve(size_t(breaks) + 1);
     m_lineStarts.push_back(0);
 
-    // Turn CR LF and lone CRs into one '\n' each, moving the text up over the dropped CRs.
+    // Turn CR LF and lone CRs into one '\n' each, moving the text up over the dropped CRs. A
+    // text without breaks is left as it is (and not copied when it is shared).
     qsizetype kept = size;
-    // A text without breaks is left as it is (and not copied when it is shared).
-    const qsizetype firstBreak =
-        nextBreak(reinterpret_cast<const char16_t*>(text.constData()), 0, size);
     if (firstBreak < size) {
         auto* c = reinterpret_cast<char16_t*>(text.data());
         qsizetype w = 0; // where the next kept character goes
@@ -82,7 +89,6 @@ void TextLines::setText(QString text)
         }
         kept = w;
     }
-    m_lineStarts.shrink_to_fit();
     if (kept < size) {
         text.truncate(kept);
         // Give back what the dropped CRs held when it is worth a reallocation.
