@@ -28,5 +28,5 @@ void PictureButton::paintEvent(QPaintEvent* event)
         return;
     // A frame along the button's edge, over the face and the picture's border.
     QPainter painter(this);
-    drawFocusFrame(painter, rect(), focusFrameColor(), FocusFrameWidth);
+    drawFocusFrame(painter, rect(), focusFrameColor());
 }

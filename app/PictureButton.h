@@ -9,8 +9,6 @@ class PictureButton : public QPushButton {
 public:
     explicit PictureButton(const QString& picture, QWidget* parent = nullptr);
 
-    // How wide the focus frame is, in pixels.
-    static constexpr int FocusFrameWidth = 2;
     // The focus frame's colour: the palette's highlight where it is readable on black, else
     // white.
     QColor focusFrameColor() const;

@@ -7,12 +7,15 @@
 
 namespace colornumber {
 
-QColor toQColor(qint32 number, const QPalette& palette)
+QColor fromRgbNumber(qint32 number)
 {
-    if (isSystemColor(number))
-        return palette.color(QPalette::Text);
     const quint32 v = quint32(number);
     return QColor(int(v & 0xff), int((v >> 8) & 0xff), int((v >> 16) & 0xff));
+}
+
+QColor toQColor(qint32 number, const QPalette& palette)
+{
+    return isSystemColor(number) ? palette.color(QPalette::Text) : fromRgbNumber(number);
 }
 
 qint32 fromQColor(const QColor& color)

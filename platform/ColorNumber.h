@@ -17,6 +17,8 @@ constexpr bool isSystemColor(qint32 number)
     return (quint32(number) & 0x80000000u) != 0;
 }
 
+// The colour an RGB number (not a system colour) stands for.
+QColor fromRgbNumber(qint32 number);
 // The colour a number stands for. System colours are taken from `palette`: window text is
 // the palette's text colour, any other system colour the same (the only one we store).
 QColor toQColor(qint32 number, const QPalette& palette);

@@ -302,7 +302,7 @@ bool ListView::event(QEvent* event)
         if (hasFocus()) {
             // The style's focus mark of a table is a faint current cell; this one is seen.
             QPainter painter(this);
-            drawFocusFrame(painter, rect(), palette().color(QPalette::Highlight), FocusFrameWidth);
+            drawFocusFrame(painter, rect(), palette().color(QPalette::Highlight));
         }
         break;
     default:

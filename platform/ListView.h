@@ -58,9 +58,6 @@ public:
     // The fields of `item` in file order, separated by tabs: one spreadsheet row.
     QString itemAsTabSeparated(int item) const;
 
-    // The focus mark: a frame this wide along the table's edge, in the palette's highlight.
-    static constexpr int FocusFrameWidth = 2;
-
 protected:
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QColor>
-#include <QPalette>
 
 namespace {
 const QList<int> FormatRoles = {Qt::ForegroundRole, Qt::FontRole, ListViewModel::ColorNumberRole,
@@ -46,7 +45,7 @@ QVariant ListViewModel::data(const QModelIndex& index, int role) const
         const qint32 color = foreColor(item, column);
         if (colornumber::isSystemColor(color))
             return {};
-        return colornumber::toQColor(color, QPalette());
+        return colornumber::fromRgbNumber(color);
     }
     case Qt::FontRole:
         return isBold(item, column) ? m_boldFont : m_font;

@@ -21,6 +21,7 @@
 #include <QTextLayout>
 
 #include "platform/ColorNumber.h"
+#include "platform/FocusFrame.h"
 #include "platform/RichTextBoxAccessible.h"
 
 namespace {
@@ -28,7 +29,6 @@ namespace {
 // Room between the pane's edge and its text, enough for the focus frame.
 constexpr int HorizontalMargin = 4;
 constexpr int VerticalMargin = 4;
-constexpr int FocusFrameWidth = 2;
 constexpr int AutoScrollMs = 50;
 
 bool isWordCharacter(QChar c)
@@ -40,7 +40,6 @@ bool isWordCharacter(QChar c)
 
 // A piece laid out at the pane's current width, its rows placed one row height apart.
 struct RichTextBox::Laid {
-    int piece = 0;
     int start = 0;
     int end = 0;
     bool lastOfLine = true;
@@ -67,7 +66,6 @@ RichTextBox::RichTextBox(QWidget* parent) : QAbstractScrollArea(parent)
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     viewport()->setCursor(Qt::IBeamCursor);
-    m_rows.reset(m_lines.pieceCount());
     fontsChanged();
 }
 
@@ -91,7 +89,6 @@ void RichTextBox::setPlainTextContent(QString text)
     m_anchor = m_position = 0;
     m_preferredX = -1;
     m_top = {};
-    m_rows.reset(m_lines.pieceCount());
     fontsChanged();
 
     if (announce && !m_lines.text().isEmpty()) {
@@ -238,16 +235,18 @@ bool RichTextBox::boldAt(int position) const
     return m_formats.boldAt(position);
 }
 
+QColor RichTextBox::plainTextColor() const
+{
+    // The design's black, unless it would vanish on a dark base.
+    const QPalette& p = palette();
+    return colornumber::readableOn(QColor(0, 0, 0), p.color(QPalette::Base),
+                                   p.color(QPalette::Text));
+}
+
 QColor RichTextBox::drawnColor(int position) const
 {
     const qint32 number = colorAt(position);
-    const QPalette& p = palette();
-    if (number == 0) {
-        // The design's black, unless it would vanish on a dark base.
-        return colornumber::readableOn(QColor(0, 0, 0), p.color(QPalette::Base),
-                                       p.color(QPalette::Text));
-    }
-    return colornumber::toQColor(number, p);
+    return number == 0 ? plainTextColor() : colornumber::toQColor(number, palette());
 }
 
 QFont RichTextBox::fontAt(int position) const
@@ -310,7 +309,6 @@ const RichTextBox::Laid& RichTextBox::laid(int piece) const
     }
     const TextLines::Piece bounds = m_lines.piece(piece);
     auto laid = std::make_unique<Laid>();
-    laid->piece = piece;
     laid->start = bounds.start;
     laid->end = bounds.end;
     laid->lastOfLine = bounds.lastOfLine;
@@ -722,22 +720,18 @@ void RichTextBox::paintEvent(QPaintEvent* event)
     QPainter painter(viewport());
     m_paintStart = m_useClock + 1;
     const QRect clip = event->rect();
+    const QColor plain = plainTextColor();
     int y = VerticalMargin - m_top.row * m_rowHeight;
     for (int piece = m_top.piece; piece < m_lines.pieceCount() && y < viewport()->height();
          ++piece) {
         const Laid& l = laid(piece);
         if (y + l.rows * m_rowHeight > clip.top())
-            paintPiece(painter, l, y, clip);
+            paintPiece(painter, l, y, clip, plain);
         y += l.rows * m_rowHeight;
     }
     if (showsSelection()) {
         // The focus mark: a frame in the highlight colour around the text.
-        QPen pen(palette().color(QPalette::Highlight), FocusFrameWidth);
-        pen.setJoinStyle(Qt::MiterJoin);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        const qreal half = FocusFrameWidth / 2.0;
-        painter.drawRect(QRectF(viewport()->rect()).adjusted(half, half, -half, -half));
+        drawFocusFrame(painter, viewport()->rect(), palette().color(QPalette::Highlight));
     }
     painter.end();
     m_paintEnd = m_useClock;
@@ -745,13 +739,13 @@ void RichTextBox::paintEvent(QPaintEvent* event)
     scheduleSync();
 }
 
-void RichTextBox::paintPiece(QPainter& painter, const Laid& l, int y, const QRect& clip)
+void RichTextBox::paintPiece(QPainter& painter, const Laid& l, int y, const QRect& clip,
+                             const QColor& plain)
 {
     const QPointF origin(HorizontalMargin, y);
     const QPalette& p = palette();
     // Text without a colour of its own (colour number 0) takes the painter's pen.
-    painter.setPen(
-        colornumber::readableOn(QColor(0, 0, 0), p.color(QPalette::Base), p.color(QPalette::Text)));
+    painter.setPen(plain);
 
     const bool selecting = showsSelection() && selLength() > 0;
     const int selFrom = selStart();

@@ -173,7 +173,10 @@ private:
     int wordEdge(int position, bool forward) const;
     std::pair<int, int> wordAt(int position) const;
 
-    void paintPiece(QPainter& painter, const Laid& piece, int y, const QRect& clip);
+    void paintPiece(QPainter& painter, const Laid& piece, int y, const QRect& clip,
+                    const QColor& plain);
+    // The colour of text of colour number 0 as drawn on the pane's base.
+    QColor plainTextColor() const;
     void fontsChanged();
 
     TextLines m_lines;

@@ -20,15 +20,13 @@ public:
 
     // `pieces` pieces of one row each.
     void reset(int pieces);
-    int pieces() const { return m_pieces; }
 
     int rows(int piece) const;
     // Records the rows of a laid-out piece; returns whether the count changed.
     bool setRows(int piece, int rows);
 
-    // Rows before `piece` (0..pieces()).
+    // Rows before `piece` (0 up to the number of pieces).
     qint64 rowsBefore(int piece) const;
-    qint64 total() const { return rowsBefore(m_pieces); }
     // The piece and the row within it at row `row` of the whole text, clamped to the text.
     std::pair<int, int> locate(qint64 row) const;
 
