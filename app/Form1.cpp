@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QFont>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +18,7 @@
 #include "app/Constants.h"
 #include "app/Layout.h"
 #include "app/PictureButton.h"
+#include "app/Pictures.h"
 #include "app/Shape.h"
 #include "notes/NotesLoader.h"
 #include "notes/NotesSearch.h"
@@ -102,7 +102,10 @@ Form1::Form1(const Form1Environment& environment, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setAccessibleName(tolvar::WindowCaption);
     setWindowTitle(tolvar::WindowCaption);
-    setWindowIcon(QIcon(QStringLiteral(":/assets/binoculars.ico")));
+    // The program gives its icon to the whole application (the message boxes show it too);
+    // a window made without it reads the icon itself.
+    if (QApplication::windowIcon().isNull())
+        setWindowIcon(pictures::programIcon());
     // Sizable, with the minimise button but without the maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

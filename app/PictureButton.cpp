@@ -1,14 +1,15 @@
 #include "PictureButton.h"
 
-#include <QIcon>
 #include <QPainter>
+
+#include "app/Pictures.h"
 
 #include "platform/ColorNumber.h"
 #include "platform/FocusFrame.h"
 
 PictureButton::PictureButton(const QString& picture, QWidget* parent) : QPushButton(parent)
 {
-    setIcon(QIcon(picture));
+    setIcon(pictures::pngIcon(picture));
     setIconSize(QSize(32, 30));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Button, Qt::black);

@@ -1,8 +1,8 @@
 #include <QApplication>
-#include <QIcon>
 
 #include "app/ArialMetricFont.h"
 #include "app/Form1.h"
+#include "app/Pictures.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
@@ -13,7 +13,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("tolvar"));
     // No display name of its own: windows without a title of their own (the message
     // boxes) then show the application's name, and the main window keeps its caption.
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/binoculars.ico")));
+    QApplication::setWindowIcon(pictures::programIcon());
     fonts::useArialMetricFont();
 
     QtMessageSink messages;

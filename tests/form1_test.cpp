@@ -162,7 +162,12 @@ void Form1Test::windowAtCreation()
     QCOMPARE(form.objectName(), QStringLiteral("Form1"));
     QCOMPARE(form.windowTitle(), QStringLiteral("TOLVAR Viewer von Zirbelquast"));
     QCOMPARE(form.size(), QSize(1005, 723));
-    QVERIFY(!form.windowIcon().isNull());
+    // The icon in both of its sizes, each with a transparent background.
+    const QList<QSize> iconSizes = form.windowIcon().availableSizes();
+    QVERIFY2(iconSizes.contains(QSize(16, 16)) && iconSizes.contains(QSize(32, 32)),
+             qPrintable(QDebug::toString(iconSizes)));
+    for (int side : {16, 32})
+        QVERIFY(form.windowIcon().pixmap(side).toImage().pixelColor(0, 0).alpha() == 0);
     QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
