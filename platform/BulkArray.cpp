@@ -68,19 +68,28 @@ Block allocate(std::size_t bytes)
     return {data, bytes, false};
 }
 
-void adviseLargePages(void* data, std::size_t bytes)
+QString largePageString(qsizetype size)
 {
 #if TOLVAR_BULK_MAPPING && defined(MADV_HUGEPAGE)
-    static const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-    const auto address = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t begin = roundUp(address, page);
-    const std::uintptr_t end = (address + bytes) / page * page;
-    if (bytes >= MappedFrom && end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)bytes;
+    const std::size_t bytes = std::size_t(size) * sizeof(char16_t);
+    if (bytes >= LargePage) {
+        // One large page more than the text, for the way to the first boundary. Only the
+        // string's header and its terminator are written here, both outside the large pages
+        // advised below.
+        constexpr qsizetype slack = qsizetype(LargePage / sizeof(char16_t));
+        QString text(size + slack, Qt::Uninitialized);
+        const auto address = reinterpret_cast<std::uintptr_t>(text.constData());
+        const std::uintptr_t begin = roundUp(address, LargePage);
+        // Only the large pages that the text fills whole: its last part, shorter than a large
+        // page, stays on small pages, so the text holds no memory that it does not use.
+        madvise(reinterpret_cast<void*>(begin), bytes / LargePage * LargePage, MADV_HUGEPAGE);
+        // Dropping characters from the front moves the string's start and keeps its storage.
+        text.remove(0, qsizetype((begin - address) / sizeof(char16_t)));
+        text.resize(size);
+        return text;
+    }
 #endif
+    return QString(size, Qt::Uninitialized);
 }
 
 void release(Block& block)

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include <QString>
+
 // Storage for the few large arrays of a loaded table (its cell texts, offsets and formats).
 //
 // Blocks of a megabyte or more are mapped on their own, aligned to the system's large pages and
@@ -25,10 +27,13 @@ Block allocate(std::size_t bytes);
 void release(Block& block);
 // Gives back what lies beyond the first `bytes` bytes, where the system allows that.
 void trim(Block& block, std::size_t bytes);
-// Advises the system to back the whole large pages within [data, data + bytes) by large
-// pages, for a large buffer that someone else allocated. Only a hint; does nothing where the
-// system has no large pages or in sanitizer builds.
-void adviseLargePages(void* data, std::size_t bytes);
+// A string of `size` uninitialised characters, for a large text about to be written whole.
+// From one large page on, its characters start on a large page boundary and the system is
+// advised to back the large pages that they fill by large pages: filling it then costs a few
+// traps instead of one per small page. The storage in front of the first boundary stays unused
+// and untouched (the string holds it as free space at its front), so it costs address space,
+// not memory. Smaller strings, and builds without large pages, are plain strings.
+QString largePageString(qsizetype size);
 
 } // namespace bulk
 

@@ -24,9 +24,8 @@ std::optional<QString> readWholeFile(const QString& path, QString& text)
 
     // One character per byte. The first write to each small page of a fresh buffer of many
     // megabytes costs more than decoding into it: large pages, where the system has them.
-    QString decoded(qsizetype(file.size), Qt::Uninitialized);
+    QString decoded = bulk::largePageString(qsizetype(file.size));
     auto* out = reinterpret_cast<char16_t*>(decoded.data());
-    bulk::adviseLargePages(out, std::size_t(file.size) * sizeof(char16_t));
     std::vector<char> piece(std::size_t(std::min(file.size, PieceBytes)));
     qint64 done = 0;
     while (done < file.size) {

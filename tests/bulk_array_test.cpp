@@ -11,6 +11,8 @@ private slots:
     void keepsValuesThroughGrowth_data();
     void keepsValuesThroughGrowth();
     void appendAssignAndReserve();
+    void largePageString_data();
+    void largePageString();
 };
 
 void BulkArrayTest::keepsValuesThroughGrowth_data()
@@ -65,6 +67,52 @@ void BulkArrayTest::appendAssignAndReserve()
     colors.assign(3, 1);
     QCOMPARE(colors.size(), size_t(3));
     QCOMPARE(colors[2], 1);
+}
+
+void BulkArrayTest::largePageString_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("empty") << 0;
+    QTest::newRow("small") << 1000;
+    QTest::newRow("just below a large page") << int((2 << 20) / sizeof(char16_t)) - 1;
+    QTest::newRow("a large page") << int((2 << 20) / sizeof(char16_t));
+    QTest::newRow("several large pages and a few characters") << 5 * (1 << 20) + 3;
+}
+
+void BulkArrayTest::largePageString()
+{
+    // A text's storage that starts further into its allocation: it must behave as any string,
+    // written whole, read back, changed in place, copied and grown.
+    QFETCH(int, size);
+    QString text = bulk::largePageString(size);
+    QCOMPARE(text.size(), qsizetype(size));
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (int i = 0; i < size; ++i)
+        out[i] = char16_t(u'a' + i % 26);
+    QCOMPARE(text.constData()[size], QChar(u'\0'));
+    for (int i = 0; i < size; i += 4099) {
+        if (text.at(i) != QChar(char16_t(u'a' + i % 26)))
+            QFAIL(qPrintable(QStringLiteral("character %1 lost").arg(i)));
+    }
+    if (size > 0)
+        QCOMPARE(text.back(), QChar(char16_t(u'a' + (size - 1) % 26)));
+#if !defined(TOLVAR_SANITIZE) && defined(__linux__)
+    // From a large page on, the characters start on a large page boundary.
+    if (std::size_t(size) * sizeof(char16_t) >= (2u << 20))
+        QCOMPARE(reinterpret_cast<std::uintptr_t>(text.constData()) % (2u << 20), 0u);
+#endif
+    const QString copy = text;
+    text.replace(0, qMin(size, 3), QStringLiteral("xyz").left(qMin(size, 3)));
+    text.append(u'!');
+    QCOMPARE(text.size(), qsizetype(size) + 1);
+    QCOMPARE(copy.size(), qsizetype(size));
+    if (size >= 3) {
+        QCOMPARE(text.left(3), QStringLiteral("xyz"));
+        QCOMPARE(copy.left(3), QStringLiteral("abc"));
+        QCOMPARE(text.mid(3, size - 3), copy.mid(3));
+    }
+    text.squeeze();
+    QCOMPARE(text.back(), QChar(u'!'));
 }
 
 QTEST_GUILESS_MAIN(BulkArrayTest)
