@@ -358,8 +358,8 @@ qint64 peakBytesOf(qint64 pid)
 
 // Starts `program` in `folder` and reads the probe's lines until the window is painted and,
 // with `untilNotes`, until the notes are reported.
-ProgramRun watch(const QString& program, const QString& folder, const QString& probeFolder,
-                 bool quit, bool untilNotes, const RunLimits& limits)
+ProgramRun watch(const QString& program, const QStringList& arguments, const QString& folder,
+                 const QString& probeFolder, bool quit, bool untilNotes, const RunLimits& limits)
 {
     constexpr int PollMs = 50;
     ProgramRun run;
@@ -384,7 +384,7 @@ ProgramRun watch(const QString& program, const QString& folder, const QString& p
 
     QElapsedTimer timer;
     timer.start();
-    process.start(folder + u'/' + program, {});
+    process.start(folder + u'/' + program, arguments);
     if (!process.waitForStarted(limits.timeoutMs)) {
         run.error = QStringLiteral("cannot start: %1").arg(process.errorString());
         return run;
@@ -445,12 +445,14 @@ ProgramRun watch(const QString& program, const QString& folder, const QString& p
 ProgramRun runProgram(const QString& folder, const QString& probeFolder, bool quit,
                       const RunLimits& limits)
 {
-    return watch(QStringLiteral("tolvar"), folder, probeFolder, quit, true, limits);
+    return watch(QStringLiteral("tolvar"), {}, folder, probeFolder, quit, true, limits);
 }
 
-ProgramRun runBareWindow(const QString& folder, const QString& probeFolder, bool quit)
+ProgramRun runBareWindow(const QString& folder, const QString& probeFolder, bool quit,
+                         bool caption)
 {
-    return watch(QStringLiteral("bare_window"), folder, probeFolder, quit, false, {});
+    const QStringList arguments = caption ? QStringList{QStringLiteral("--caption")} : QStringList{};
+    return watch(QStringLiteral("bare_window"), arguments, folder, probeFolder, quit, false, {});
 }
 
 double median(std::vector<double> values)

@@ -164,8 +164,9 @@ struct RunLimits {
 ProgramRun runProgram(const QString& folder, const QString& probeFolder, bool quit,
                       const RunLimits& limits = {});
 // The same for the bare window (bench/bare_window, installed into `folder`), which reports
-// only its first paint.
-ProgramRun runBareWindow(const QString& folder, const QString& probeFolder, bool quit);
+// only its first paint; with `caption`, the window shows one caption.
+ProgramRun runBareWindow(const QString& folder, const QString& probeFolder, bool quit,
+                         bool caption = false);
 
 // The median of any list of figures.
 double median(std::vector<double> values);

@@ -2,6 +2,7 @@
 // timed from outside: from starting it to the probe plugin's line at the window's first paint,
 // and to the end of the process. Started in turn, in the same run:
 // - a bare Qt widget window of the same size (bench/bare_window), the floor of any startup;
+// - the same window with one caption, the floor of any window with text (information only);
 // - tolvar with a header-only schedule and empty notes, the minimal startup;
 // - tolvar with the largest schedule and 300 KiB of notes;
 // - tolvar with the largest schedule and 5 MiB of notes.
@@ -47,6 +48,7 @@ void StartupBench::startupToFirstPaint()
     const QString probe = QStringLiteral(TOLVAR_PROBE_FOLDER);
     // One start of each, not counted: the executables and the libraries come into the cache.
     QVERIFY(bench::runBareWindow(m_bareFolder, probe, true).ok);
+    QVERIFY(bench::runBareWindow(m_bareFolder, probe, true, true).ok);
     for (const QString& folder : {m_emptyFolder, m_maxFolder, m_largeNotesFolder})
         QVERIFY(bench::runProgram(folder, probe, true).ok);
 
@@ -55,15 +57,17 @@ void StartupBench::startupToFirstPaint()
         bench::Timing paint;
         bench::Timing process;
     };
-    Series bare, empty, max, large;
-    std::vector<double> emptyToBare, maxToEmpty, largeToEmpty, maxProcessToEmpty;
+    Series bare, captioned, empty, max, large;
+    std::vector<double> emptyToBare, captionedToBare, emptyToCaptioned, maxToEmpty, largeToEmpty,
+        maxProcessToEmpty;
     const int count = bench::runs(15);
     for (int i = 0; i < count; ++i) {
         const bench::ProgramRun b = bench::runBareWindow(m_bareFolder, probe, true);
+        const bench::ProgramRun c = bench::runBareWindow(m_bareFolder, probe, true, true);
         const bench::ProgramRun e = bench::runProgram(m_emptyFolder, probe, true);
         const bench::ProgramRun m = bench::runProgram(m_maxFolder, probe, true);
         const bench::ProgramRun l = bench::runProgram(m_largeNotesFolder, probe, true);
-        for (const bench::ProgramRun* run : {&b, &e, &m, &l})
+        for (const bench::ProgramRun* run : {&b, &c, &e, &m, &l})
             QVERIFY2(run->ok, qPrintable(run->error));
         // The windows come up without a message, each with what its folder holds.
         QVERIFY(e.messages.isEmpty() && m.messages.isEmpty() && l.messages.isEmpty());
@@ -75,18 +79,22 @@ void StartupBench::startupToFirstPaint()
         QVERIFY(l.notesCharacters > largefiles::LargeNotesBytes * 9 / 10);
 
         const std::pair<Series*, const bench::ProgramRun*> all[] = {
-            {&bare, &b}, {&empty, &e}, {&max, &m}, {&large, &l}};
+            {&bare, &b}, {&captioned, &c}, {&empty, &e}, {&max, &m}, {&large, &l}};
         for (const auto& [series, run] : all) {
             series->paint.ms.push_back(run->firstPaintMs);
             series->process.ms.push_back(run->processMs);
         }
         emptyToBare.push_back(e.firstPaintMs / b.firstPaintMs);
+        captionedToBare.push_back(c.firstPaintMs / b.firstPaintMs);
+        emptyToCaptioned.push_back(e.firstPaintMs / c.firstPaintMs);
         maxToEmpty.push_back(m.firstPaintMs / e.firstPaintMs);
         largeToEmpty.push_back(l.firstPaintMs / e.firstPaintMs);
         maxProcessToEmpty.push_back(m.processMs / e.processMs);
     }
 
     bench::reportFigure(QStringLiteral("startup to first paint, bare Qt window"), bare.paint);
+    bench::reportFigure(QStringLiteral("startup to first paint, bare Qt window with one caption"),
+                        captioned.paint);
     bench::reportFigure(QStringLiteral("startup to first paint, header-only schedule, no notes"),
                         empty.paint);
     bench::reportFigure(QStringLiteral("startup to first paint, max schedule, 300 KiB notes"),
@@ -99,6 +107,13 @@ void StartupBench::startupToFirstPaint()
     const bool minimalHolds = bench::reportRatio(
         QStringLiteral("minimal startup: header-only schedule, empty notes"), empty.paint.median(),
         bareName, bare.paint.median(), bench::median(emptyToBare), 1.3);
+    const QString captionedName = QStringLiteral("startup, the same window with one caption");
+    bench::reportRatio(QStringLiteral("the same window with one caption"),
+                       captioned.paint.median(), bareName, bare.paint.median(),
+                       bench::median(captionedToBare), bench::NoBudget);
+    bench::reportRatio(QStringLiteral("minimal startup: header-only schedule, empty notes"),
+                       empty.paint.median(), captionedName, captioned.paint.median(),
+                       bench::median(emptyToCaptioned), bench::NoBudget);
     const bool maxHolds = bench::reportRatio(
         QStringLiteral("startup to first paint, max schedule and 300 KiB notes"),
         max.paint.median(), minimalName, empty.paint.median(), bench::median(maxToEmpty), 1.5);
