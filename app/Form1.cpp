@@ -86,7 +86,7 @@ void setCaptionSizedToText(QLabel* label, const QString& text)
 }
 
 QPushButton* pictureButton(QWidget* parent, const QString& name, const QString& accessibleName,
-                           const QString& picture)
+                           const QIcon& picture)
 {
     auto* button = control<PictureButton>(parent, name, accessibleName, picture);
     button->setFont(arial(9.75, true));
@@ -170,7 +170,7 @@ void Form1::createControls()
 
     Comruecksuche = pictureButton(this, QStringLiteral("Comruecksuche"),
                                   QStringLiteral("Vorherige markierte Zeile"),
-                                  QStringLiteral(":/assets/arrow-up.png"));
+                                  pictures::arrowUp());
     placeTwips(Comruecksuche, 120, 720, 480, 480);
 
     ListView1 = control<ListView>(this, QStringLiteral("ListView1"), QStringLiteral("Sendeplan"));
@@ -180,7 +180,7 @@ void Form1::createControls()
 
     btnJumpToRedText = pictureButton(this, QStringLiteral("btnJumpToRedText"),
                                      QStringLiteral("Nächste markierte Zeile"),
-                                     QStringLiteral(":/assets/arrow-down.png"));
+                                     pictures::arrowDown());
     placeTwips(btnJumpToRedText, 120, 6120, 480, 480);
 
     txtSearch2 = control<QLineEdit>(this, QStringLiteral("txtSearch2"),

@@ -2,14 +2,12 @@
 
 #include <QPainter>
 
-#include "app/Pictures.h"
-
 #include "platform/ColorNumber.h"
 #include "platform/FocusFrame.h"
 
-PictureButton::PictureButton(const QString& picture, QWidget* parent) : QPushButton(parent)
+PictureButton::PictureButton(const QIcon& picture, QWidget* parent) : QPushButton(parent)
 {
-    setIcon(pictures::pngIcon(picture));
+    setIcon(picture);
     setIconSize(QSize(32, 30));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Button, Qt::black);

@@ -7,8 +7,7 @@
 class PictureButton : public QPushButton {
     Q_OBJECT
 public:
-    // `picture`: the path of a PNG file.
-    explicit PictureButton(const QString& picture, QWidget* parent = nullptr);
+    explicit PictureButton(const QIcon& picture, QWidget* parent = nullptr);
 
     // The focus frame's colour: the palette's highlight where it is readable on black, else
     // white.

@@ -1,47 +1,41 @@
 #include "Pictures.h"
 
-#include <QImageReader>
+#include <QImage>
 #include <QPixmap>
+
+// Written by tools/draw_assets.
+#include "arrow_down.xpm"
+#include "arrow_up.xpm"
+#include "binoculars_16.xpm"
+#include "binoculars_32.xpm"
 
 namespace pictures {
 
 namespace {
 
-QIcon iconOf(const QList<QImage>& images)
+QIcon iconOf(std::initializer_list<const char* const*> xpms)
 {
     QIcon icon;
-    for (const QImage& image : images)
-        icon.addPixmap(QPixmap::fromImage(image));
+    for (const char* const* xpm : xpms)
+        icon.addPixmap(QPixmap::fromImage(QImage(xpm)));
     return icon;
 }
 
 } // namespace
 
-QList<QImage> read(const QString& path, const char* format)
-{
-    QImageReader reader(path, format);
-    reader.setAutoDetectImageFormat(false);
-    QList<QImage> images;
-    const int count = std::max(reader.imageCount(), 1);
-    for (int i = 0; i < count; ++i) {
-        if (i > 0 && !reader.jumpToNextImage())
-            break;
-        QImage image = reader.read();
-        if (image.isNull())
-            break;
-        images.append(std::move(image));
-    }
-    return images;
-}
-
 QIcon programIcon()
 {
-    return iconOf(read(QStringLiteral(":/assets/binoculars.ico"), "ico"));
+    return iconOf({binoculars_32, binoculars_16});
 }
 
-QIcon pngIcon(const QString& path)
+QIcon arrowUp()
 {
-    return iconOf(read(path, "png"));
+    return iconOf({arrow_up});
+}
+
+QIcon arrowDown()
+{
+    return iconOf({arrow_down});
 }
 
 } // namespace pictures

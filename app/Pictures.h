@@ -1,21 +1,19 @@
 #pragma once
 
 #include <QIcon>
-#include <QImage>
-#include <QString>
 
-// The compiled-in pictures: the program's icon and the arrows of the picture buttons.
+// The small compiled-in pictures: the program's icon and the arrows of the picture buttons.
+// They are XPM, which is C source: they are compiled into the program as arrays of strings,
+// and Qt reads them straight from those, without its image reader (which lists every image
+// plugin on the disk before it reads its first picture).
 namespace pictures {
 
-// Reads a picture whose format is known (`format` as Qt names it: "png", "ico"). The format
-// is not guessed, so Qt loads no image plugin other than the one for that format (none for
-// PNG); guessing loads every plugin to ask it. All pictures of the file are read.
-QList<QImage> read(const QString& path, const char* format);
-
-// The program's icon, in every size that binoculars.ico holds.
+// The program's icon: black binoculars, 32 x 32 and 16 x 16 pixels, transparent around.
 QIcon programIcon();
 
-// A one-picture icon of a PNG file.
-QIcon pngIcon(const QString& path);
+// The pictures of the jump buttons: a black triangle pointing up or down on a light grey
+// square, 32 x 30 pixels.
+QIcon arrowUp();
+QIcon arrowDown();
 
 } // namespace pictures

@@ -168,6 +168,25 @@ void Form1Test::windowAtCreation()
              qPrintable(QDebug::toString(iconSizes)));
     for (int side : {16, 32})
         QVERIFY(form.windowIcon().pixmap(side).toImage().pixelColor(0, 0).alpha() == 0);
+    // The jump buttons show their 32 x 30 triangles, the one above pointing up: its dark
+    // pixels are fewer in the upper half of the picture than in the lower, and the other's
+    // the other way round.
+    for (const auto& [name, up] : {std::pair{"Comruecksuche", true}, {"btnJumpToRedText", false}}) {
+        auto* button = form.findChild<QPushButton*>(QLatin1String(name));
+        QVERIFY(button);
+        QVERIFY(button->icon().availableSizes().contains(QSize(32, 30)));
+        const QImage picture = button->icon().pixmap(QSize(32, 30)).toImage();
+        int upper = 0;
+        int lower = 0;
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                if (qGray(picture.pixel(x, y)) < 64)
+                    (y < 15 ? upper : lower) += 1;
+            }
+        }
+        QVERIFY2(up ? upper < lower : upper > lower,
+                 qPrintable(QStringLiteral("%1: %2 dark above, %3 below").arg(name).arg(upper).arg(lower)));
+    }
     QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);

@@ -2,11 +2,12 @@
 //
 //   draw_assets <output-folder>
 //
-// Writes earth.jpg (window background), binoculars.ico (application icon) and
-// arrow-up.png / arrow-down.png (the pictures of the buttons that jump to the previous and
-// the next marked row). Everything is computed from fixed seeds, so running it twice gives
-// identical files.
+// Writes earth.jpg (window background), binoculars_32.xpm and binoculars_16.xpm (the
+// application icon in its two sizes) and arrow_up.xpm / arrow_down.xpm (the pictures of the
+// buttons that jump to the previous and the next marked row). Everything is computed from
+// fixed seeds, so running it twice gives identical files.
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -524,7 +525,7 @@ QImage drawEarth()
 }
 
 // ---------------------------------------------------------------------------
-// binoculars.ico
+// binoculars-32.xpm / binoculars-16.xpm
 
 // The classic 16-colour Windows palette.
 const std::array<QRgb, 16> kPalette16 = {
@@ -637,106 +638,21 @@ IconImage iconFromPixelArt(const char *const *rows, int size)
     return icon;
 }
 
-// Payload of one ICO entry: a BITMAPINFOHEADER-based DIB with 4 bits per
-// pixel, its palette, the colour (XOR) bitmap and the 1-bit AND mask.
-QByteArray icoPayload(const IconImage &icon)
+// The icon as an image: its palette colours where a pixel is set, transparent elsewhere.
+QImage iconImage(const IconImage &icon)
 {
-    const int s = icon.size;
-    const int xorStride = ((s * 4 + 31) / 32) * 4;
-    const int andStride = ((s + 31) / 32) * 4;
-    QByteArray out;
-    auto put16 = [&out](uint16_t v) {
-        out.append(char(v & 0xff));
-        out.append(char(v >> 8));
-    };
-    auto put32 = [&out](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            out.append(char((v >> (8 * i)) & 0xff));
-    };
-
-    put32(40);                    // biSize
-    put32(uint32_t(s));           // biWidth
-    put32(uint32_t(s * 2));       // biHeight: colour bitmap + mask
-    put16(1);                     // biPlanes
-    put16(4);                     // biBitCount
-    put32(0);                     // BI_RGB
-    put32(uint32_t((xorStride + andStride) * s)); // biSizeImage
-    put32(0);
-    put32(0);
-    put32(16); // colours used
-    put32(0);
-    for (QRgb c : kPalette16) {
-        out.append(char(qBlue(c)));
-        out.append(char(qGreen(c)));
-        out.append(char(qRed(c)));
-        out.append(char(0));
-    }
-    // Rows are stored bottom-up.
-    for (int y = s - 1; y >= 0; --y) {
-        QByteArray row(xorStride, '\0');
-        for (int x = 0; x < s; ++x) {
-            const size_t i = size_t(y) * s + x;
-            const uint8_t idx = icon.opaque[i] ? icon.index[i] : 0;
-            if (x % 2 == 0)
-                row[x / 2] = char(uint8_t(row[x / 2]) | (idx << 4));
-            else
-                row[x / 2] = char(uint8_t(row[x / 2]) | idx);
+    QImage img(icon.size, icon.size, QImage::Format_ARGB32);
+    for (int y = 0; y < icon.size; ++y) {
+        for (int x = 0; x < icon.size; ++x) {
+            const size_t i = size_t(y) * icon.size + x;
+            img.setPixel(x, y, icon.opaque[i] ? kPalette16[icon.index[i]] : qRgba(0, 0, 0, 0));
         }
-        out.append(row);
     }
-    for (int y = s - 1; y >= 0; --y) {
-        QByteArray row(andStride, '\0');
-        for (int x = 0; x < s; ++x) {
-            if (!icon.opaque[size_t(y) * s + x])
-                row[x / 8] = char(uint8_t(row[x / 8]) | (0x80 >> (x % 8)));
-        }
-        out.append(row);
-    }
-    return out;
-}
-
-bool writeIco(const QString &path, const std::vector<IconImage> &icons)
-{
-    QByteArray file;
-    auto put16 = [&file](uint16_t v) {
-        file.append(char(v & 0xff));
-        file.append(char(v >> 8));
-    };
-    auto put32 = [&file](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            file.append(char((v >> (8 * i)) & 0xff));
-    };
-
-    std::vector<QByteArray> payloads;
-    for (const IconImage &icon : icons)
-        payloads.push_back(icoPayload(icon));
-
-    put16(0); // reserved
-    put16(1); // type: icon
-    put16(uint16_t(icons.size()));
-    uint32_t offset = 6 + 16 * uint32_t(icons.size());
-    for (size_t i = 0; i < icons.size(); ++i) {
-        file.append(char(icons[i].size)); // width
-        file.append(char(icons[i].size)); // height
-        file.append(char(16));            // colours in palette
-        file.append(char(0));
-        put16(1); // planes
-        put16(4); // bits per pixel
-        put32(uint32_t(payloads[i].size()));
-        put32(offset);
-        offset += uint32_t(payloads[i].size());
-    }
-    for (const QByteArray &p : payloads)
-        file.append(p);
-
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    return f.write(file) == file.size();
+    return img;
 }
 
 // ---------------------------------------------------------------------------
-// arrow-up.png / arrow-down.png
+// arrow-up.xpm / arrow-down.xpm
 
 QImage drawArrow(bool up)
 {
@@ -778,6 +694,28 @@ bool save(const QImage &img, const QString &path, const char *format, int qualit
     return true;
 }
 
+// Writes a picture as XPM whose array is named `name` and whose strings are constant, as a
+// C++ program can include it.
+bool saveXpm(const QImage &img, const QString &path, const char *name)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter w(&buffer, "xpm");
+    if (!w.write(img)) {
+        std::fprintf(stderr, "draw_assets: cannot write %s: %s\n", qPrintable(path),
+                     qPrintable(w.errorString()));
+        return false;
+    }
+    QByteArray xpm = buffer.data();
+    const qsizetype open = xpm.indexOf("static char *");
+    const qsizetype close = xpm.indexOf("[]", open);
+    if (open < 0 || close < 0)
+        return false;
+    xpm.replace(open, close - open, QByteArray("static const char *const ") + name);
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(xpm) == xpm.size();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -797,14 +735,14 @@ int main(int argc, char **argv)
     }
 
     bool ok = true;
-    ok &= save(drawArrow(true), dir.filePath(QStringLiteral("arrow-up.png")), "png");
-    ok &= save(drawArrow(false), dir.filePath(QStringLiteral("arrow-down.png")), "png");
-
-    const QString ico = dir.filePath(QStringLiteral("binoculars.ico"));
-    if (!writeIco(ico, {iconFromPixelArt(kBinoculars32, 32), iconFromPixelArt(kBinoculars16, 16)})) {
-        std::fprintf(stderr, "draw_assets: cannot write %s\n", qPrintable(ico));
-        ok = false;
-    }
+    // The small pictures as XPM, which is C source: the program includes them and Qt reads
+    // them straight from their strings.
+    ok &= saveXpm(drawArrow(true), dir.filePath(QStringLiteral("arrow_up.xpm")), "arrow_up");
+    ok &= saveXpm(drawArrow(false), dir.filePath(QStringLiteral("arrow_down.xpm")), "arrow_down");
+    ok &= saveXpm(iconImage(iconFromPixelArt(kBinoculars32, 32)),
+                  dir.filePath(QStringLiteral("binoculars_32.xpm")), "binoculars_32");
+    ok &= saveXpm(iconImage(iconFromPixelArt(kBinoculars16, 16)),
+                  dir.filePath(QStringLiteral("binoculars_16.xpm")), "binoculars_16");
 
     ok &= save(drawEarth(), dir.filePath(QStringLiteral("earth.jpg")), "jpg", 88);
     return ok ? 0 : 1;
