@@ -45,6 +45,32 @@ qsizetype nextBreak(const char16_t* s, qsizetype from, qsizetype size)
     return size;
 }
 
+// The number of line breaks in the text: every LF, and every CR that no LF follows (a CR LF
+// is one break).
+qsizetype countBreaks(const char16_t* s, qsizetype size)
+{
+    qsizetype breaks = 0;
+    for (qsizetype i = nextBreak(s, 0, size); i < size; i = nextBreak(s, i + 1, size)) {
+        // A CR LF is counted at its LF.
+        if (s[i] == u'\n' || i + 1 == size || s[i + 1] != u'\n')
+            ++breaks;
+    }
+    return breaks;
+}
+
+// Room for the line index of a text of `size` characters: as many lines as the text's first
+// part has per character, and a tenth more. Counting them all would read the whole text once
+// more, which costs as much as indexing it; a text whose lines grow shorter further on makes
+// the index grow.
+std::size_t estimatedLines(const char16_t* s, qsizetype size)
+{
+    constexpr qsizetype Sample = qsizetype(1) << 16;
+    if (size <= Sample)
+        return std::size_t(countBreaks(s, size)) + 1;
+    const double perCharacter = double(countBreaks(s, Sample)) / double(Sample);
+    return std::size_t(std::min(double(size), perCharacter * double(size) * 1.1)) + 2;
+}
+
 } // namespace
 
 void TextLines::setText(QString text)
@@ -54,19 +80,14 @@ void TextLines::setText(QString text)
         text.truncate(INT_MAX - 1);
     const qsizetype size = text.size();
 
-    // Count the lines first, so that the index is allocated once and at its size: a text of
-    // nothing but line breaks has as many lines as characters.
+    // The line index is reserved at its estimated size, so that a text whose lines are alike
+    // throughout allocates it once (a text of nothing but line breaks has as many lines as
+    // characters).
     const auto* chars = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype firstBreak = nextBreak(chars, 0, size);
-    qsizetype breaks = 0;
-    for (qsizetype i = firstBreak; i < size; i = nextBreak(chars, i + 1, size)) {
-        // A CR LF is counted at its LF.
-        if (chars[i] == u'\n' || i + 1 == size || chars[i + 1] != u'\n')
-            ++breaks;
-    }
     m_lineStarts.clear();
     m_lineStarts.shrink_to_fit();
-    m_lineStarts.reserve(size_t(breaks) + 1);
+    m_lineStarts.reserve(firstBreak < size ? estimatedLines(chars, size) : 1);
     m_lineStarts.push_back(0);
 
     // Turn CR LF and lone CRs into one '\n' each, moving the text up over the dropped CRs. A
@@ -89,6 +110,9 @@ void TextLines::setText(QString text)
         }
         kept = w;
     }
+    // An index that ended well short of its room gives the rest back.
+    if (m_lineStarts.capacity() > m_lineStarts.size() + m_lineStarts.size() / 4 + 1024)
+        m_lineStarts.shrink_to_fit();
     if (kept < size) {
         text.truncate(kept);
         // Give back what the dropped CRs held when it is worth a reallocation.
