@@ -132,6 +132,12 @@ void NotesViewTest::lineBreaks_data()
     QTest::newRow("only breaks") << "\r\n\n\r" << QStringList{"", "", "", ""};
     QTest::newRow("no break") << "ohne" << QStringList{"ohne"};
     QTest::newRow("empty") << "" << QStringList{""};
+    // The index is sized from the start of the text; here the lines come after it.
+    QStringList shortLater{QString(70'000, u'w')};
+    for (int i = 0; i < 3000; ++i)
+        shortLater << QStringLiteral("x%1").arg(i);
+    QTest::newRow("short lines after a long start") << shortLater.join(QStringLiteral("\r\n"))
+                                                     << shortLater;
 }
 
 void NotesViewTest::lineBreaks()
