@@ -332,28 +332,29 @@ void installProgram(const QString& executable, const QString& folder)
 
 namespace {
 
-qint64 residentBytesOf(qint64 pid)
+// A size in bytes from the process's status file: `field` is "VmRSS:" (resident now) or
+// "VmHWM:" (the resident peak).
+qint64 statusBytesOf(qint64 pid, const char* field)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
+    const qsizetype length = qsizetype(std::strlen(field));
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+        if (line.startsWith(field))
+            return line.mid(length).trimmed().split(' ').value(0).toLongLong() * 1024;
     }
     return 0;
 }
 
+qint64 residentBytesOf(qint64 pid)
+{
+    return statusBytesOf(pid, "VmRSS:");
+}
+
 qint64 peakBytesOf(qint64 pid)
 {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return 0;
+    return statusBytesOf(pid, "VmHWM:");
 }
 
 // Starts `program` in `folder` and reads the probe's lines until the window is painted and,
