@@ -66,6 +66,7 @@ RichTextBox::RichTextBox(QWidget* parent) : QAbstractScrollArea(parent)
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     viewport()->setCursor(Qt::IBeamCursor);
+    m_rows.reset(m_lines.pieceCount());
     fontsChanged();
 }
 
@@ -84,6 +85,9 @@ void RichTextBox::setPlainTextContent(QString text)
     const int oldPosition = m_position;
 
     m_lines.setText(std::move(text));
+    // The layouts and row counts were those of the old text.
+    clearLayouts();
+    m_rows.reset(m_lines.pieceCount());
     m_formats.clear();
     m_textFont.reset();
     m_anchor = m_position = 0;
@@ -116,13 +120,9 @@ QFont RichTextBox::textFont() const
 void RichTextBox::fontsChanged()
 {
     m_rowHeight = std::max(1, int(std::ceil(QFontMetricsF(textFont()).lineSpacing())));
-    // Keep the character at the top of the view on top.
-    const int topOffset = m_top.piece < m_lines.pieceCount() ? m_lines.piece(m_top.piece).start : 0;
-    clearLayouts();
-    m_rows.reset(m_lines.pieceCount());
+    // Laid out anew at the next use, as after a change of width: the character at the start of
+    // the top row stays on top.
     m_laidWidth = -1;
-    m_lastTop.reset();
-    m_top = {m_lines.pieceOf(topOffset), 0};
     syncScrollBar();
     viewport()->update();
 }

@@ -112,6 +112,7 @@ private slots:
     void mouseSelects();
     void contextMenu();
     void scrollsSelectionIntoView();
+    void fontChangeKeepsTheTopRow();
     void wrapsLongWords_data();
     void wrapsLongWords();
     void hostileShapes_data();
@@ -559,6 +560,25 @@ void NotesViewTest::contextMenu()
     QVERIFY(menu->actions().first()->isEnabled());
     menu->actions().first()->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Alpha DRM Omega"));
+}
+
+void NotesViewTest::fontChangeKeepsTheTopRow()
+{
+    // One line of many rows: its pieces of 4,096 characters each wrap into dozens of rows.
+    Window w(QStringLiteral("wort ").repeated(3000));
+    QVERIFY(w.show());
+    RichTextBox* pane = w.pane;
+    pane->setSelStart(6000); // scrolled into view as its last row, inside the line's 2nd piece
+    const QPoint topLeft(8, 8);
+    const int top = pane->characterOffsetAt(topLeft);
+    QVERIFY2(top > 4096 + 300, qPrintable(QString::number(top)));
+
+    // A larger font: the row that held the character at the top still starts the view.
+    pane->setTextFont(paneFont(14));
+    QApplication::processEvents();
+    const int newTop = pane->characterOffsetAt(topLeft);
+    QVERIFY2(newTop <= top && top - newTop < 100,
+             qPrintable(QStringLiteral("top %1, after the font change %2").arg(top).arg(newTop)));
 }
 
 void NotesViewTest::scrollsSelectionIntoView()
