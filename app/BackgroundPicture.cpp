@@ -179,6 +179,9 @@ void Picture::draw(QPainter& painter, const QRegion& region, const QColor& groun
                 if (part.intersects(bounds))
                     painter.drawImage(part.topLeft(), kept);
             }
+            // Pixels that could not be decoded show the ground, as beyond the picture.
+            for (const QRect& missing : needed.subtracted(m_keptRegion))
+                painter.fillRect(missing, ground);
         }
     }
     for (const QRect& rest : region.subtracted(needed))
