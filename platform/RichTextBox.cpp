@@ -864,11 +864,8 @@ std::pair<int, int> RichTextBox::wordAt(int position) const
     const QString& t = m_lines.text();
     if (position < 0 || position >= t.size())
         return {m_lines.size(), m_lines.size()};
-    if (!isWordCharacter(t[position])) {
-        const int end =
-            position + (t[position].isHighSurrogate() && position + 1 < t.size() ? 2 : 1);
-        return {position, end};
-    }
+    if (!isWordCharacter(t[position]))
+        return {position, m_lines.nextCharacter(position)};
     int start = position;
     int end = position;
     while (start > 0 && isWordCharacter(t[start - 1]))
@@ -880,18 +877,6 @@ std::pair<int, int> RichTextBox::wordAt(int position) const
 
 void RichTextBox::keyPressEvent(QKeyEvent* event)
 {
-    const QString& t = m_lines.text();
-    const auto nextCharacter = [&](int p) {
-        if (p >= t.size())
-            return p;
-        return p +
-               (t[p].isHighSurrogate() && p + 1 < t.size() && t[p + 1].isLowSurrogate() ? 2 : 1);
-    };
-    const auto previousCharacter = [&](int p) {
-        if (p <= 0)
-            return p;
-        return p - (t[p - 1].isLowSurrogate() && p >= 2 && t[p - 2].isHighSurrogate() ? 2 : 1);
-    };
 
     if (event == QKeySequence::SelectAll) {
         selectAll();
@@ -932,10 +917,10 @@ void RichTextBox::keyPressEvent(QKeyEvent* event)
         bool vertical = false;
         switch (m.move) {
         case QKeySequence::MoveToNextChar:
-            target = collapse ? selStart() + selLength() : nextCharacter(pos);
+            target = collapse ? selStart() + selLength() : m_lines.nextCharacter(pos);
             break;
         case QKeySequence::MoveToPreviousChar:
-            target = collapse ? selStart() : previousCharacter(pos);
+            target = collapse ? selStart() : m_lines.previousCharacter(pos);
             break;
         case QKeySequence::MoveToNextWord:
             target = wordEdge(pos, true);

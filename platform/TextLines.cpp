@@ -134,6 +134,24 @@ void TextLines::setText(QString text)
     m_pieceCount = lineCount() + pieces;
 }
 
+int TextLines::nextCharacter(int offset) const
+{
+    if (offset >= size())
+        return offset;
+    const bool pair = m_text[offset].isHighSurrogate() && offset + 1 < size() &&
+                      m_text[offset + 1].isLowSurrogate();
+    return offset + (pair ? 2 : 1);
+}
+
+int TextLines::previousCharacter(int offset) const
+{
+    if (offset <= 0)
+        return offset;
+    const bool pair = m_text[offset - 1].isLowSurrogate() && offset >= 2 &&
+                      m_text[offset - 2].isHighSurrogate();
+    return offset - (pair ? 2 : 1);
+}
+
 int TextLines::lineEnd(int line) const
 {
     return line + 1 < lineCount() ? m_lineStarts[size_t(line) + 1] - 1 : size();

@@ -32,6 +32,12 @@ public:
     const QString& text() const { return m_text; }
     int size() const { return int(m_text.size()); }
 
+    // Where the character at `offset` ends, and where the one before it starts: a surrogate
+    // pair is one character (an unpaired surrogate is one of its own). At the text's ends,
+    // `offset` itself.
+    int nextCharacter(int offset) const;
+    int previousCharacter(int offset) const;
+
     int lineCount() const { return int(m_lineStarts.size()); }
     int lineStart(int line) const { return m_lineStarts[size_t(line)]; }
     // One past the line's last character, before its line break.

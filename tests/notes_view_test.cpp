@@ -523,6 +523,14 @@ void NotesViewTest::mouseSelects()
     QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier,
                       QPoint(further.left() + 1, further.center().y()));
     QCOMPARE(pane->selectedText(), QStringLiteral("Omega\nzweite Ze"));
+
+    // A double click on a character that is no word character selects it alone: a surrogate
+    // pair as one, an unpaired surrogate (as a damaged file may hold) without its neighbour.
+    for (const QString& sign : {QStringLiteral("\U0001F4FB"), QString(QChar(0xD800))}) {
+        pane->setPlainTextContent(QStringLiteral("ab ") + sign + QStringLiteral("x cd"));
+        QTest::mouseDClick(view, Qt::LeftButton, {}, pane->characterRect(3).center());
+        QCOMPARE(pane->selectedText(), sign);
+    }
 }
 
 void NotesViewTest::contextMenu()
