@@ -18,12 +18,6 @@ QColor toQColor(qint32 number, const QPalette& palette)
     return isSystemColor(number) ? palette.color(QPalette::Text) : fromRgbNumber(number);
 }
 
-qint32 fromQColor(const QColor& color)
-{
-    const QColor rgb = color.toRgb();
-    return qint32(rgb.red() | (rgb.green() << 8) | (rgb.blue() << 16));
-}
-
 namespace {
 
 double linear(int channel)

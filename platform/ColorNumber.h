@@ -22,8 +22,6 @@ QColor fromRgbNumber(qint32 number);
 // The colour a number stands for. System colours are taken from `palette`: window text is
 // the palette's text colour, any other system colour the same (the only one we store).
 QColor toQColor(qint32 number, const QPalette& palette);
-// An RGB colour as its number; the alpha channel is dropped.
-qint32 fromQColor(const QColor& color);
 
 // The contrast ratio of two colours by their relative luminance, from 1 (the same) to 21
 // (black on white).

@@ -39,7 +39,12 @@ struct OpenedFile {
 // description that names what failed is returned.
 std::optional<QString> openRegularFileForReading(const QString& path, OpenedFile& file);
 
+// The largest file the program reads: lengths and positions are 32-bit signed counts, so a
+// file of 2 GiB or more is too large.
+constexpr qint64 MaxReadableFileBytes = 0x7fffffff;
+
 namespace fileerror {
 QString readFailed(const QString& path);
+// The failure for a file larger than MaxReadableFileBytes.
 QString tooLarge(const QString& path);
 } // namespace fileerror

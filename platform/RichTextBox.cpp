@@ -119,7 +119,9 @@ QFont RichTextBox::textFont() const
 
 void RichTextBox::fontsChanged()
 {
-    m_rowHeight = std::max(1, int(std::ceil(QFontMetricsF(textFont()).lineSpacing())));
+    const QFontMetricsF metrics(textFont());
+    m_rowHeight = std::max(1, int(std::ceil(metrics.lineSpacing())));
+    m_blankWidth = metrics.horizontalAdvance(u' ');
     // Laid out anew at the next use, as after a change of width: the character at the start of
     // the top row stays on top.
     m_laidWidth = -1;
@@ -258,8 +260,7 @@ QFont RichTextBox::fontAt(int position) const
 
 std::pair<int, int> RichTextBox::formatRunAt(int position) const
 {
-    const TextFormats::Run run = m_formats.runAt(position, m_lines.size());
-    return {run.start, run.end};
+    return m_formats.runAt(position, m_lines.size());
 }
 
 // ---- layout -----------------------------------------------------------------------------
@@ -540,7 +541,7 @@ QRect RichTextBox::characterRect(int position) const
     } else {
         // A line break, or the end of the text: room for the caret after the last character.
         left = line.naturalTextWidth();
-        right = left + QFontMetricsF(textFont()).horizontalAdvance(u' ');
+        right = left + m_blankWidth;
     }
     const QRect rect(int(std::floor(left)) + HorizontalMargin, rowY(row),
                      std::max(1, int(std::ceil(right) - std::floor(left))), m_rowHeight);
@@ -769,8 +770,7 @@ void RichTextBox::paintPiece(QPainter& painter, const Laid& l, int y, const QRec
         // A selected line break shows as a selected blank after its line.
         const QTextLine last = l.layout.lineAt(l.rows - 1);
         const qreal x = origin.x() + last.naturalTextWidth();
-        const qreal width = QFontMetricsF(textFont()).horizontalAdvance(u' ');
-        painter.fillRect(QRectF(x, y + qreal(l.rows - 1) * m_rowHeight, width, m_rowHeight),
+        painter.fillRect(QRectF(x, y + qreal(l.rows - 1) * m_rowHeight, m_blankWidth, m_rowHeight),
                          p.brush(QPalette::Highlight));
     }
     if (showsSelection() && l.holdsCaret(m_position))

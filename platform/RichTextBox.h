@@ -139,7 +139,6 @@ private:
 
     // Layout.
     int textWidth() const;
-    int rowHeight() const { return m_rowHeight; }
     int pageRows() const;
     void checkWidth() const;
     void clearLayouts() const;
@@ -185,6 +184,8 @@ private:
     int m_anchor = 0;
     int m_position = 0;
     int m_rowHeight = 1;
+    // How wide a selected line break and the caret's room after the last character are drawn.
+    qreal m_blankWidth = 1;
     // The first row in view. A change of width or font keeps the character at its start on top.
     mutable Row m_top;
 

@@ -160,20 +160,19 @@ bool TextFormats::boldAt(int position) const
     return it->second > position;
 }
 
-TextFormats::Run TextFormats::runAt(int position, int size) const
+TextFormats::Range TextFormats::runAt(int position, int size) const
 {
-    Run run{0, size, 0, false};
+    Range run{0, size};
     {
         auto it = m_colors.upper_bound(position);
         if (it != m_colors.end())
-            run.end = std::min(run.end, it->first);
+            run.second = std::min(run.second, it->first);
         if (it != m_colors.begin()) {
             --it;
-            if (it->second.first > position) {
-                run = {it->first, it->second.first, it->second.second, false};
-            } else {
-                run.start = it->second.first;
-            }
+            if (it->second.first > position)
+                run = {it->first, it->second.first};
+            else
+                run.first = it->second.first;
         }
     }
     {
@@ -187,16 +186,15 @@ TextFormats::Run TextFormats::runAt(int position, int size) const
             if (it->second > position) {
                 start = it->first;
                 end = it->second;
-                run.bold = true;
             } else {
                 start = it->second;
             }
         }
-        run.start = std::max(run.start, start);
-        run.end = std::min(run.end, end);
+        run.first = std::max(run.first, start);
+        run.second = std::min(run.second, end);
     }
-    run.start = std::max(run.start, 0);
-    run.end = std::min(run.end, size);
+    run.first = std::max(run.first, 0);
+    run.second = std::min(run.second, size);
     return run;
 }
 

@@ -13,13 +13,6 @@ class TextFormats {
 public:
     using Range = std::pair<int, int>; // [start, end)
 
-    struct Run {
-        int start = 0;
-        int end = 0;
-        qint32 color = 0;
-        bool bold = false;
-    };
-
     void clear();
 
     // Set the colour or the bold flag of [start, end). Return the ranges whose look changed.
@@ -30,7 +23,7 @@ public:
     bool boldAt(int position) const;
 
     // The longest range around `position` (within [0, size)) whose characters all look the same.
-    Run runAt(int position, int size) const;
+    Range runAt(int position, int size) const;
     // The coloured runs and the bold runs that meet [start, end), clipped to it.
     std::vector<std::pair<Range, qint32>> colorsIn(int start, int end) const;
     std::vector<Range> boldIn(int start, int end) const;

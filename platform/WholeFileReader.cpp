@@ -19,7 +19,7 @@ std::optional<QString> readWholeFile(const QString& path, QString& text)
     OpenedFile file;
     if (auto failure = openRegularFileForReading(path, file))
         return failure;
-    if (file.size > WholeFileMaxBytes)
+    if (file.size > MaxReadableFileBytes)
         return fileerror::tooLarge(path);
 
     // One character per byte. The first write to each small page of a fresh buffer of many

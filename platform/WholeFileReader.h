@@ -9,5 +9,3 @@
 // file of 2 GiB or more is reported as too large and not read.
 // On failure `text` is left as it was and a German description of what failed is returned.
 std::optional<QString> readWholeFile(const QString& path, QString& text);
-
-constexpr qint64 WholeFileMaxBytes = 0x7fffffff;

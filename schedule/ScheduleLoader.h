@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+#include "platform/FileOpen.h"
+
 class ListViewModel;
 
 namespace schedule {
@@ -10,7 +12,7 @@ namespace schedule {
 // Row and field counters of the schedule are 16-bit signed numbers.
 constexpr int MaxRows = 32767;
 constexpr int MaxFields = 32767;
-constexpr qint64 MaxFileBytes = 0x7fffffff;
+constexpr qint64 MaxFileBytes = MaxReadableFileBytes;
 
 // Reads the semicolon-separated schedule file at `path` into the empty table: line 1 gives
 // one column header per field, every further line one row (field 1 its text, field k+1 its
