@@ -45,22 +45,20 @@ bool isArialMetric(const QString& family)
     return false;
 }
 
-QString useArialMetricFont()
+void useArialMetricFont()
 {
-    const QString resolved = resolvedArial();
-    if (isArialMetric(resolved))
-        return resolved;
+    if (isArialMetric(resolvedArial()))
+        return;
     bool registered = true;
     for (const QString& face : {QStringLiteral(":/fonts/LiberationSans-Regular.ttf"),
                                 QStringLiteral(":/fonts/LiberationSans-Bold.ttf")})
         registered = registerFont(face) && registered;
     if (!registered)
-        return resolved;
+        return;
     // Registering alone is not enough: for a family it does not have, fontconfig falls back
     // to its own choice, which need not be the registered face. The substitute makes Qt ask
     // for Liberation Sans by name.
     QFont::insertSubstitution(Arial, LiberationSans);
-    return resolvedArial();
 }
 
 } // namespace fonts

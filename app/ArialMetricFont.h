@@ -14,8 +14,8 @@ bool isArialMetric(const QString& family);
 // Makes the family "Arial" resolve to a face with Arial's metrics. When the system resolves
 // it to one already (its own Arial, or Liberation Sans or Arimo through fontconfig's aliases),
 // nothing changes and nothing is loaded; otherwise the compiled-in Liberation Sans Regular and
-// Bold are registered and substituted for "Arial". Returns the family that "Arial" resolves to
-// afterwards. Needs the QGuiApplication; call it before the first window is created.
-QString useArialMetricFont();
+// Bold are registered and substituted for "Arial". Needs the QGuiApplication; call it before
+// the first window is created.
+void useArialMetricFont();
 
 } // namespace fonts
