@@ -90,6 +90,18 @@ void TextLines::setText(QString text)
     m_lineStarts.reserve(firstBreak < size ? estimatedLines(chars, size) : 1);
     m_lineStarts.push_back(0);
 
+    // Lines longer than a piece, noted as each line ends: they are laid out in several pieces.
+    m_longLines.clear();
+    int pieces = 0; // pieces beyond one per line so far
+    const auto lineEnded = [&](qsizetype end) {
+        const int line = int(m_lineStarts.size()) - 1;
+        const int length = int(end) - m_lineStarts.back();
+        if (length > PieceLength) {
+            m_longLines.push_back({line, line + pieces, piecesIn(length)});
+            pieces += piecesIn(length) - 1;
+        }
+    };
+
     // Turn CR LF and lone CRs into one '\n' each, moving the text up over the dropped CRs. A
     // text without breaks is left as it is (and not copied when it is shared).
     qsizetype kept = size;
@@ -105,11 +117,14 @@ void TextLines::setText(QString text)
             if (b == size)
                 break;
             r = b + (c[b] == u'\r' && b + 1 < size && c[b + 1] == u'\n' ? 2 : 1);
+            lineEnded(w);
             c[w++] = u'\n';
             m_lineStarts.push_back(int(w));
         }
         kept = w;
     }
+    lineEnded(kept);
+    m_longLines.shrink_to_fit();
     // An index that ended well short of its room gives the rest back.
     if (m_lineStarts.capacity() > m_lineStarts.size() + m_lineStarts.size() / 4 + 1024)
         m_lineStarts.shrink_to_fit();
@@ -120,17 +135,6 @@ void TextLines::setText(QString text)
             text.squeeze();
     }
     m_text = std::move(text);
-
-    m_longLines.clear();
-    int pieces = 0;
-    for (int line = 0; line < lineCount(); ++line) {
-        const int length = lineEnd(line) - lineStart(line);
-        if (length > PieceLength) {
-            m_longLines.push_back({line, line + pieces, piecesIn(length)});
-            pieces += piecesIn(length) - 1;
-        }
-    }
-    m_longLines.shrink_to_fit();
     m_pieceCount = lineCount() + pieces;
 }
 
