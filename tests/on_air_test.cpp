@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/ListViewModel.h"
 #include "schedule/OnAir.h"
+#include "schedule/ScheduleLoader.h"
 
 using schedule::AirInstant;
 using schedule::AirJudgement;
@@ -82,6 +83,7 @@ private slots:
     void scheduleReportsChangedRows();
     void scheduleReadsShortRowsAndDates();
     void scheduleWithoutReadableTime();
+    void bundledSampleIsOnAirAtAnyTime();
 };
 
 void OnAirTest::judgesOneRow_data()
@@ -523,6 +525,41 @@ void OnAirTest::scheduleWithoutReadableTime()
     QCOMPARE(none.itemCount(), 0);
     QVERIFY(!none.anyReadableTime());
     QVERIFY(none.update(at("2025-03-03 06:00")).empty());
+}
+
+void OnAirTest::bundledSampleIsOnAirAtAnyTime()
+{
+    // A new user sees rows on air whenever the program is started: at every quarter of an
+    // hour of every day of a common and a leap year, a dozen rows or more are on air
+    // (irregular ones not counted).
+    ListViewModel table;
+    QCOMPARE(schedule::loadSchedule(QStringLiteral(TOLVAR_SAMPLES "/tolvar.csv"), table),
+             std::nullopt);
+    QCOMPARE(table.subItemCount(1), 10);
+    AirSchedule airs(table);
+    QVERIFY(airs.anyReadableTime());
+
+    int fewest = table.itemCount();
+    QDateTime fewestAt;
+    bool irregularSeen = false;
+    const QDateTime begin(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC);
+    const QDateTime end(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
+    for (QDateTime instant = begin; instant < end; instant = instant.addSecs(15 * 60)) {
+        airs.update(AirInstant::fromUtc(instant));
+        int onAir = 0;
+        for (int item = 1; item <= airs.itemCount(); ++item) {
+            const AirState state = airs.judgement(item).state;
+            onAir += state == AirState::OnAir ? 1 : 0;
+            irregularSeen = irregularSeen || state == AirState::Irregular;
+        }
+        if (onAir < fewest) {
+            fewest = onAir;
+            fewestAt = instant;
+        }
+    }
+    qInfo("fewest rows on air: %d (at %s)", fewest, qPrintable(fewestAt.toString(Qt::ISODate)));
+    QVERIFY2(fewest >= 12, qPrintable(fewestAt.toString(Qt::ISODate)));
+    QVERIFY(irregularSeen);
 }
 
 QTEST_GUILESS_MAIN(OnAirTest)
