@@ -4,6 +4,8 @@
 //   MESSAGE <icon> <text>     a message box (icon: none, information, warning), closed with OK
 //   PAINTED <ms>              the main window's first paint, milliseconds since the plugin loaded
 //   TABLE <rows> <columns>    the schedule table, after the first paint
+//   ROW <row> <description>   with TOLVAR_PROBE_ROWS=1, after the TABLE line: each row (1-based)
+//                             whose first cell has an accessible description, and that text
 //   NOTES <characters>        the notes pane's text length, after the first paint, read through
 //                             the accessibility text interface as a screen reader reads it
 //   SEARCH <term> <selected>  after typing <term> into txtSearch and clicking cmdSearch
@@ -135,6 +137,16 @@ private:
             say(QStringLiteral("TABLE %1 %2")
                     .arg(table->model()->rowCount())
                     .arg(table->model()->columnCount()));
+        if (auto* table = form->findChild<QAbstractItemView*>(QStringLiteral("ListView1"));
+            table && qEnvironmentVariable("TOLVAR_PROBE_ROWS") == u"1") {
+            const QAbstractItemModel* model = table->model();
+            for (int row = 0; row < model->rowCount(); ++row) {
+                const QString description =
+                    model->index(row, 0).data(Qt::AccessibleDescriptionRole).toString();
+                if (!description.isEmpty())
+                    say(QStringLiteral("ROW %1 %2").arg(row + 1).arg(description));
+            }
+        }
         if (QAccessibleTextInterface* notes = notesText(form))
             say(QStringLiteral("NOTES %1").arg(notes->characterCount()));
         if (inspectFormats()) {
