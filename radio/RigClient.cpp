@@ -227,10 +227,10 @@ void RigClient::onSocketError()
             QMetaObject::invokeMethod(
                 this,
                 [this] {
-                    if (m_state == State::Connecting && m_socket &&
-                        m_socket->state() == QAbstractSocket::UnconnectedState &&
-                        !m_addresses.isEmpty())
+                    if (m_state == State::Connecting && m_socket && !m_addresses.isEmpty()) {
+                        m_socket->abort();
                         connectToNextAddress();
+                    }
                 },
                 Qt::QueuedConnection);
             return;

@@ -24,6 +24,27 @@ struct Reply {
     QByteArray bytes;    // written back
     bool close = false;  // then closes the connection
     bool silent = false; // answers nothing at all
+    QByteArray later;    // written a moment after `bytes`
+
+    static Reply answer(QByteArray bytes, QByteArray later = {})
+    {
+        Reply reply;
+        reply.bytes = std::move(bytes);
+        reply.later = std::move(later);
+        return reply;
+    }
+    static Reply closing(QByteArray bytes)
+    {
+        Reply reply = answer(std::move(bytes));
+        reply.close = true;
+        return reply;
+    }
+    static Reply none()
+    {
+        Reply reply;
+        reply.silent = true;
+        return reply;
+    }
 };
 
 } // namespace
@@ -64,10 +85,14 @@ private:
             m_commands << pending.left(end + 1);
             pending.remove(0, end + 1);
             const qsizetype n = m_commands.size() - 1;
-            const Reply reply = n < m_replies.size() ? m_replies.at(n) : Reply{"RPRT 0\n"};
+            const Reply reply = n < m_replies.size() ? m_replies.at(n) : Reply::answer("RPRT 0\n");
             if (reply.silent)
                 continue;
             socket->write(reply.bytes);
+            if (!reply.later.isEmpty()) {
+                QTimer::singleShot(100, socket,
+                                   [socket, later = reply.later] { socket->write(later); });
+            }
             if (reply.close) {
                 socket->flush();
                 socket->disconnectFromHost();
@@ -353,7 +378,7 @@ void RigClientTest::failures_data()
     QTest::addColumn<bool>("keepsConnection");
 
     auto reported = [](const char* name, QByteArray line, const QString& message) {
-        QTest::newRow(name) << Reply{line} << message << true;
+        QTest::newRow(name) << Reply::answer(line) << message << true;
     };
     reported("RPRT -11", "RPRT -11\n",
              QStringLiteral("Der Empfänger meldet Fehler -11: Funktion nicht verfügbar."));
@@ -370,8 +395,12 @@ void RigClientTest::failures_data()
 
     const QString unexpected = QStringLiteral("Unerwartete Antwort vom Empfänger unter %1.");
     auto garbage = [&](const char* name, QByteArray bytes) {
-        QTest::newRow(name) << Reply{bytes} << unexpected << false;
+        QTest::newRow(name) << Reply::answer(bytes) << unexpected << false;
     };
+    QTest::newRow("answer in two pieces")
+        << Reply::answer("RPRT -", "11\n")
+        << QStringLiteral("Der Empfänger meldet Fehler -11: Funktion nicht verfügbar.") << true;
+
     garbage("text", "Hallo\n");
     garbage("empty line", "\n");
     garbage("blank after the code", "RPRT 0 \n");
@@ -390,9 +419,10 @@ void RigClientTest::failures_data()
 
     const QString disconnected =
         QStringLiteral("Die Verbindung zum Empfänger unter %1 wurde getrennt.");
-    QTest::newRow("closed before answering") << Reply{"", true} << disconnected << false;
-    QTest::newRow("closed mid-answer") << Reply{"RPR", true} << disconnected << false;
-    QTest::newRow("closed before the line break") << Reply{"RPRT 0", true} << disconnected << false;
+    QTest::newRow("closed before answering") << Reply::closing("") << disconnected << false;
+    QTest::newRow("closed mid-answer") << Reply::closing("RPR") << disconnected << false;
+    QTest::newRow("closed before the line break")
+        << Reply::closing("RPRT 0") << disconnected << false;
 }
 
 // A failed command gives exactly one message; after an answer the daemon gave in its protocol
@@ -429,7 +459,7 @@ void RigClientTest::failures()
 // longer be taken for the answer to the next command.
 void RigClientTest::answerThatNeverComes()
 {
-    FakeRig rig({Reply{"", false, true}});
+    FakeRig rig({Reply::none()});
     RigClient client(QStringLiteral("127.0.0.1"), rig.port());
     Outcomes outcomes(client);
 
