@@ -9,104 +9,18 @@
 #include <memory>
 #include <vector>
 
+#include "FakeRig.h"
 #include "RigDaemon.h"
 #include "radio/RigClient.h"
 #include "schedule/RigFrequency.h"
+
+Q_DECLARE_METATYPE(RigReply)
 
 namespace {
 
 // Longer than the client's own timeouts, so that a missing signal fails the test instead of
 // being taken for a slow one.
 constexpr int SignalWaitMs = RigClient::ConnectTimeoutMs + RigClient::AnswerTimeoutMs + 3000;
-
-// What a test's own server does with one command it receives.
-struct Reply {
-    QByteArray bytes;    // written back
-    bool close = false;  // then closes the connection
-    bool silent = false; // answers nothing at all
-    QByteArray later;    // written a moment after `bytes`
-
-    static Reply answer(QByteArray bytes, QByteArray later = {})
-    {
-        Reply reply;
-        reply.bytes = std::move(bytes);
-        reply.later = std::move(later);
-        return reply;
-    }
-    static Reply closing(QByteArray bytes)
-    {
-        Reply reply = answer(std::move(bytes));
-        reply.close = true;
-        return reply;
-    }
-    static Reply none()
-    {
-        Reply reply;
-        reply.silent = true;
-        return reply;
-    }
-};
-
-} // namespace
-
-Q_DECLARE_METATYPE(Reply)
-
-namespace {
-
-// A server of the test's own on 127.0.0.1, for what the real daemon will not do on demand. It
-// answers the n-th command it receives (over all connections) with replies[n], and every later
-// one with `RPRT 0`.
-class FakeRig : public QObject {
-public:
-    explicit FakeRig(QList<Reply> replies = {}) : m_replies(std::move(replies))
-    {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                m_connections.push_back(socket);
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
-            }
-        });
-    }
-
-    quint16 port() const { return m_server.serverPort(); }
-    int connectionCount() const { return int(m_connections.size()); }
-    QTcpSocket* connection(int index) const { return m_connections.at(std::size_t(index)); }
-    // Every command received, with its line break, in order.
-    QList<QByteArray> commands() const { return m_commands; }
-
-private:
-    void read(QTcpSocket* socket)
-    {
-        QByteArray& pending = m_pending[socket];
-        pending += socket->readAll();
-        qsizetype end;
-        while ((end = pending.indexOf('\n')) >= 0) {
-            m_commands << pending.left(end + 1);
-            pending.remove(0, end + 1);
-            const qsizetype n = m_commands.size() - 1;
-            const Reply reply = n < m_replies.size() ? m_replies.at(n) : Reply::answer("RPRT 0\n");
-            if (reply.silent)
-                continue;
-            socket->write(reply.bytes);
-            if (!reply.later.isEmpty()) {
-                QTimer::singleShot(100, socket,
-                                   [socket, later = reply.later] { socket->write(later); });
-            }
-            if (reply.close) {
-                socket->flush();
-                socket->disconnectFromHost();
-                return;
-            }
-        }
-    }
-
-    QTcpServer m_server;
-    QList<Reply> m_replies;
-    std::vector<QTcpSocket*> m_connections; // owned by the server
-    QHash<QTcpSocket*, QByteArray> m_pending;
-    QList<QByteArray> m_commands;
-};
 
 // A client whose name lookups are answered by the test: no name server is ever asked.
 class LookupByTestClient : public RigClient {
@@ -373,12 +287,12 @@ void RigClientTest::triesEachLookedUpAddress()
 
 void RigClientTest::failures_data()
 {
-    QTest::addColumn<Reply>("reply");
+    QTest::addColumn<RigReply>("reply");
     QTest::addColumn<QString>("message"); // with %1 for the address
     QTest::addColumn<bool>("keepsConnection");
 
     auto reported = [](const char* name, QByteArray line, const QString& message) {
-        QTest::newRow(name) << Reply::answer(line) << message << true;
+        QTest::newRow(name) << RigReply::answer(line) << message << true;
     };
     reported("RPRT -11", "RPRT -11\n",
              QStringLiteral("Der Empfänger meldet Fehler -11: Funktion nicht verfügbar."));
@@ -395,10 +309,10 @@ void RigClientTest::failures_data()
 
     const QString unexpected = QStringLiteral("Unerwartete Antwort vom Empfänger unter %1.");
     auto garbage = [&](const char* name, QByteArray bytes) {
-        QTest::newRow(name) << Reply::answer(bytes) << unexpected << false;
+        QTest::newRow(name) << RigReply::answer(bytes) << unexpected << false;
     };
     QTest::newRow("answer in two pieces")
-        << Reply::answer("RPRT -", "11\n")
+        << RigReply::answer("RPRT -", "11\n")
         << QStringLiteral("Der Empfänger meldet Fehler -11: Funktion nicht verfügbar.") << true;
 
     garbage("text", "Hallo\n");
@@ -419,17 +333,17 @@ void RigClientTest::failures_data()
 
     const QString disconnected =
         QStringLiteral("Die Verbindung zum Empfänger unter %1 wurde getrennt.");
-    QTest::newRow("closed before answering") << Reply::closing("") << disconnected << false;
-    QTest::newRow("closed mid-answer") << Reply::closing("RPR") << disconnected << false;
+    QTest::newRow("closed before answering") << RigReply::closing("") << disconnected << false;
+    QTest::newRow("closed mid-answer") << RigReply::closing("RPR") << disconnected << false;
     QTest::newRow("closed before the line break")
-        << Reply::closing("RPRT 0") << disconnected << false;
+        << RigReply::closing("RPRT 0") << disconnected << false;
 }
 
 // A failed command gives exactly one message; after an answer the daemon gave in its protocol
 // the connection is kept, after anything else it is closed and the next request opens a new one.
 void RigClientTest::failures()
 {
-    QFETCH(Reply, reply);
+    QFETCH(RigReply, reply);
     QFETCH(QString, message);
     QFETCH(bool, keepsConnection);
 
@@ -459,7 +373,7 @@ void RigClientTest::failures()
 // longer be taken for the answer to the next command.
 void RigClientTest::answerThatNeverComes()
 {
-    FakeRig rig({Reply::none()});
+    FakeRig rig({RigReply::none()});
     RigClient client(QStringLiteral("127.0.0.1"), rig.port());
     Outcomes outcomes(client);
 
