@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
+#include <utility>
 
 #include "app/BackgroundPicture.h"
 #include "app/ClockText.h"
@@ -33,12 +34,21 @@
 #include "platform/ProgramFolder.h"
 #include "platform/RichTextBox.h"
 #include "platform/Twips.h"
+#include "radio/RigClient.h"
 #include "schedule/HighlightNavigation.h"
 #include "schedule/OnAir.h"
+#include "schedule/RigFrequency.h"
 #include "schedule/ScheduleLoader.h"
+#include "schedule/ScheduleMessages.h"
 #include "schedule/ScheduleSearch.h"
 
 namespace {
+
+// The table menu's entry for tuning the radio, and Ctrl+T's word where a row has no frequency.
+const QString TuneToText = QStringLiteral("Empfänger auf %1 kHz abstimmen");
+const QString TuneText = QStringLiteral("Empfänger abstimmen");
+const QString NotAFrequencyText =
+    QStringLiteral("Empfänger abstimmen (Spalte 1 ist keine Frequenz)");
 
 QFont arial(double points, bool bold = false)
 {
@@ -122,6 +132,9 @@ Form1::Form1(const Form1Environment& environment, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 
     createControls();
+    m_rig = new RigClient(m_environment.options.rig.host, m_environment.options.rig.port, this);
+    connect(m_rig, &RigClient::tuned, this, &Form1::rigTuned);
+    connect(m_rig, &RigClient::failed, this, &Form1::rigFailed);
     createTableMenu();
     connectEvents();
     Timer1->start();
@@ -179,8 +192,7 @@ void Form1::createControls()
     placeTwips(cmdSearch, 4560, 240, 3015, 375);
 
     Comruecksuche = pictureButton(this, QStringLiteral("Comruecksuche"),
-                                  QStringLiteral("Vorherige markierte Zeile"),
-                                  pictures::arrowUp());
+                                  QStringLiteral("Vorherige markierte Zeile"), pictures::arrowUp());
     placeTwips(Comruecksuche, 120, 720, 480, 480);
 
     ListView1 = control<ListView>(this, QStringLiteral("ListView1"), QStringLiteral("Sendeplan"));
@@ -188,9 +200,9 @@ void Form1::createControls()
     ListView1->setBackground(QColor(255, 255, 255));
     placeTwips(ListView1, 720, 720, 14055, 5895);
 
-    btnJumpToRedText = pictureButton(this, QStringLiteral("btnJumpToRedText"),
-                                     QStringLiteral("Nächste markierte Zeile"),
-                                     pictures::arrowDown());
+    btnJumpToRedText =
+        pictureButton(this, QStringLiteral("btnJumpToRedText"),
+                      QStringLiteral("Nächste markierte Zeile"), pictures::arrowDown());
     placeTwips(btnJumpToRedText, 120, 6120, 480, 480);
 
     txtSearch2 = control<QLineEdit>(this, QStringLiteral("txtSearch2"),
@@ -271,18 +283,35 @@ void Form1::createTableMenu()
     m_nextMarkAction = windowAction(QStringLiteral("nextMarkAction"),
                                     QStringLiteral("Nächste markierte Zeile"), Qt::Key_F3);
     connect(m_nextMarkAction, &QAction::triggered, this, &Form1::btnJumpToRedText_Click);
-    m_previousMarkAction =
-        windowAction(QStringLiteral("previousMarkAction"),
-                     QStringLiteral("Vorherige markierte Zeile"), QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    m_previousMarkAction = windowAction(QStringLiteral("previousMarkAction"),
+                                        QStringLiteral("Vorherige markierte Zeile"),
+                                        QKeySequence(Qt::SHIFT | Qt::Key_F3));
     connect(m_previousMarkAction, &QAction::triggered, this, &Form1::Comruecksuche_Click);
     m_tableMenu->addSeparator();
 
-    m_onAirAction = windowAction(QStringLiteral("onAirAction"),
-                                 QStringLiteral("Jetzt auf Sendung hervorheben"),
-                                 QKeySequence(Qt::CTRL | Qt::Key_J));
+    m_onAirAction =
+        windowAction(QStringLiteral("onAirAction"), QStringLiteral("Jetzt auf Sendung hervorheben"),
+                     QKeySequence(Qt::CTRL | Qt::Key_J));
     m_onAirAction->setCheckable(true);
     connect(m_onAirAction, &QAction::triggered, this,
             [this](bool on) { setOnAirMarking(on, AskedFrom::User); });
+    m_tableMenu->addSeparator();
+
+    // The entry names the selected row's frequency and is set up as the menu opens. Ctrl+T is
+    // a window action of its own, so that it works whatever the entry showed last, and says
+    // why where it cannot tune; in the menu the key is only shown.
+    const QKeySequence tuneKey(Qt::CTRL | Qt::Key_T);
+    m_tuneMenuAction = m_tableMenu->addAction(TuneText);
+    m_tuneMenuAction->setObjectName(QStringLiteral("tuneMenuAction"));
+    m_tuneMenuAction->setShortcut(tuneKey);
+    m_tuneMenuAction->setShortcutContext(Qt::WidgetShortcut);
+    connect(m_tuneMenuAction, &QAction::triggered, this, &Form1::tuneSelectedRow);
+    m_tuneAction = new QAction(TuneText, this);
+    m_tuneAction->setObjectName(QStringLiteral("tuneAction"));
+    m_tuneAction->setShortcut(tuneKey);
+    m_tuneAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_tuneAction);
+    connect(m_tuneAction, &QAction::triggered, this, &Form1::tuneSelectedRow);
 }
 
 bool Form1::onAirMarking() const
@@ -292,8 +321,7 @@ bool Form1::onAirMarking() const
 
 void Form1::setOnAirMarking(bool on, AskedFrom from)
 {
-    if (!m_rowStatus)
-        m_rowStatus = std::make_unique<RowStatus>(ListView1->items());
+    rowStatus();
     if (!on) {
         m_rowStatus->switchOnAirOff();
     } else if (!m_rowStatus->switchOnAirOn(
@@ -316,9 +344,73 @@ void Form1::onAirClockTick()
             schedule::AirInstant::fromSystemTime(m_environment.clock->systemTimeUtc()));
 }
 
+RowStatus& Form1::rowStatus()
+{
+    if (!m_rowStatus)
+        m_rowStatus = std::make_unique<RowStatus>(ListView1->items());
+    return *m_rowStatus;
+}
+
+void Form1::tuneSelectedRow()
+{
+    const int item = ListView1->selectedItem();
+    if (item == 0) {
+        m_environment.messages->show(MessageIcon::Warning, schedule::NoRowSelectedText);
+        return;
+    }
+    const std::optional<quint64> hz =
+        schedule::rigFrequencyHz(ListView1->items().cellText(item, 0));
+    if (!hz) {
+        m_environment.messages->show(MessageIcon::Warning, NotAFrequencyText);
+        return;
+    }
+    m_tuneRows.insert(*hz, item);
+    m_rig->tune(*hz);
+}
+
+void Form1::rigTuned(quint64 hz)
+{
+    if (const int item = m_tuneRows.value(hz))
+        rowStatus().setTunedItem(item);
+}
+
+void Form1::rigFailed(quint64, const QString& message)
+{
+    m_waitingRigMessage = message;
+    showRigMessage();
+}
+
+void Form1::showRigMessage()
+{
+    if (m_rigMessageOpen || m_waitingRigMessage.isEmpty())
+        return;
+    if (QApplication::activeModalWidget()) {
+        // Another box is open: the message waits until it is closed.
+        QTimer::singleShot(250, this, &Form1::showRigMessage);
+        return;
+    }
+    m_rigMessageOpen = true;
+    const QString text = std::exchange(m_waitingRigMessage, QString());
+    m_environment.messages->show(MessageIcon::Warning, text);
+    m_rigMessageOpen = false;
+    // One that came while the box was open.
+    showRigMessage();
+}
+
 void Form1::showTableMenu(const QPoint& globalPos)
 {
-    m_copyRowAction->setEnabled(ListView1->selectedItem() > 0);
+    const int item = ListView1->selectedItem();
+    m_copyRowAction->setEnabled(item > 0);
+    if (item == 0) {
+        m_tuneMenuAction->setText(TuneText);
+        m_tuneMenuAction->setEnabled(false);
+    } else {
+        // Only a cell that reads as a frequency is shown: its digits and point as they stand.
+        const QStringView cell = ListView1->items().cellText(item, 0);
+        const bool isFrequency = schedule::rigFrequencyHz(cell).has_value();
+        m_tuneMenuAction->setText(isFrequency ? TuneToText.arg(cell) : NotAFrequencyText);
+        m_tuneMenuAction->setEnabled(isFrequency);
+    }
     m_tableMenu->popup(globalPos);
 }
 

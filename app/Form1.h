@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -13,6 +14,7 @@ enum class JumpDirection;
 
 class Clock;
 class ListView;
+class RigClient;
 class RowStatus;
 class MessageSink;
 class QAction;
@@ -73,6 +75,16 @@ private:
     void setOnAirMarking(bool on, AskedFrom from);
     // Timer1's tick, for the marking: the clock labels keep their own handler.
     void onAirClockTick();
+    // What the window knows about its rows beyond the file, made when first needed.
+    RowStatus& rowStatus();
+    // Tunes the radio to the selected row's column 1 (the menu entry, Ctrl+T); without a row
+    // or a frequency there, a box says so.
+    void tuneSelectedRow();
+    void rigTuned(quint64 hz);
+    void rigFailed(quint64 hz, const QString& message);
+    // Shows the radio's failure, never over another box: one that comes while a box is open
+    // waits for it (only the newest).
+    void showRigMessage();
 
     // Event handlers
     void Form_Load();
@@ -116,7 +128,15 @@ private:
     QAction* m_nextMarkAction = nullptr;
     QAction* m_previousMarkAction = nullptr;
     QAction* m_onAirAction = nullptr;
+    QAction* m_tuneMenuAction = nullptr; // the menu's entry, with the row's frequency
+    QAction* m_tuneAction = nullptr;     // Ctrl+T anywhere in the window
     std::unique_ptr<RowStatus> m_rowStatus;
+
+    RigClient* m_rig = nullptr;
+    // The row each frequency asked for was read from (the newest for each frequency).
+    QHash<quint64, int> m_tuneRows;
+    bool m_rigMessageOpen = false;
+    QString m_waitingRigMessage;
 
     // Where the next notes search begins: 0 for the top, else the 1-based position just
     // past the occurrence found last.

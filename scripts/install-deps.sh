@@ -11,6 +11,8 @@ packages=(
     # Liberation Sans 2 is compiled into the executable; the font tests run on DejaVu alone
     # and list fonts with fontconfig's fc-list.
     fonts-liberation2 fonts-dejavu-core fontconfig
+    # Hamlib's rigctld with its dummy radio: the real daemon the radio tests talk to.
+    libhamlib-utils
 )
 # Extra package groups, named on the command line: "screenshot", "fuzz".
 for group in "$@"; do
