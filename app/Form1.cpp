@@ -169,8 +169,7 @@ void Form1::createControls()
     placeTwips(cmdSearch, 4560, 240, 3015, 375);
 
     Comruecksuche = pictureButton(this, QStringLiteral("Comruecksuche"),
-                                  QStringLiteral("Vorherige markierte Zeile"),
-                                  pictures::arrowUp());
+                                  QStringLiteral("Vorherige markierte Zeile"), pictures::arrowUp());
     placeTwips(Comruecksuche, 120, 720, 480, 480);
 
     ListView1 = control<ListView>(this, QStringLiteral("ListView1"), QStringLiteral("Sendeplan"));
@@ -178,9 +177,9 @@ void Form1::createControls()
     ListView1->setBackground(QColor(255, 255, 255));
     placeTwips(ListView1, 720, 720, 14055, 5895);
 
-    btnJumpToRedText = pictureButton(this, QStringLiteral("btnJumpToRedText"),
-                                     QStringLiteral("Nächste markierte Zeile"),
-                                     pictures::arrowDown());
+    btnJumpToRedText =
+        pictureButton(this, QStringLiteral("btnJumpToRedText"),
+                      QStringLiteral("Nächste markierte Zeile"), pictures::arrowDown());
     placeTwips(btnJumpToRedText, 120, 6120, 480, 480);
 
     txtSearch2 = control<QLineEdit>(this, QStringLiteral("txtSearch2"),
@@ -229,7 +228,10 @@ void Form1::connectEvents()
 
 void Form1::showCentred()
 {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    // A Wayland compositor places every window itself and ignores a position asked for; the
+    // window asks for none there.
+    const bool placesItself = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && placesItself) {
         const QRect available = screen->availableGeometry();
         move(available.center() - rect().center());
     }
@@ -250,6 +252,16 @@ void Form1::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     m_background.cover(event->size());
     Form_Resize();
+}
+
+void Form1::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    // The platform may report the frame only after the first resize (on Wayland the
+    // decorations are made when the window is first shown), and it comes with a move: the
+    // widths follow the outer width the platform now reports.
+    if (isVisible() && frameGeometry().width() != m_laidOutWidth)
+        Form_Resize();
 }
 
 void Form1::changeEvent(QEvent* event)
@@ -317,6 +329,7 @@ void Form1::Form_Resize()
         if (width)
             controls[step]->resize(twips::toPixels(*width), controls[step]->height());
     }
+    m_laidOutWidth = frameGeometry().width();
 }
 
 void Form1::Timer1_Timer()

@@ -36,7 +36,8 @@ public:
     explicit Form1(const Form1Environment& environment, QWidget* parent = nullptr);
     ~Form1() override;
 
-    // Shows the window centred on the screen, with the focus on the table.
+    // Shows the window centred on the screen, with the focus on the table. On Wayland, where
+    // no window may place itself, the compositor chooses where it appears.
     void showCentred();
 
     // Client area at creation, in twips.
@@ -46,6 +47,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -72,6 +74,8 @@ private:
     QDateTime GetUtcTime();
 
     Form1Environment m_environment;
+    // The outer width, frame included, that the last Form_Resize read, in pixels.
+    int m_laidOutWidth = -1;
     background::Picture m_background{background::PicturePath};
 
     QLineEdit* txtSearch = nullptr;

@@ -11,6 +11,10 @@ packages=(
     # Liberation Sans 2 is compiled into the executable; the font tests run on DejaVu alone
     # and list fonts with fontconfig's fc-list.
     fonts-liberation2 fonts-dejavu-core fontconfig
+    # The install test validates the desktop entry and the metainfo with the real validators.
+    desktop-file-utils appstream
+    # The Wayland test runs the program under weston's headless back end.
+    weston qt6-wayland
 )
 # Extra package groups, named on the command line: "screenshot", "fuzz".
 for group in "$@"; do
