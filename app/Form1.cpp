@@ -236,6 +236,8 @@ void Form1::showCentred()
         move(available.center() - rect().center());
     }
     show();
+    // Wayland's decorations are made as the window is shown, after the first resize.
+    followFrame();
     ListView1->setFocus(Qt::OtherFocusReason);
 }
 
@@ -257,9 +259,13 @@ void Form1::resizeEvent(QResizeEvent* event)
 void Form1::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
-    // The platform may report the frame only after the first resize (on Wayland the
-    // decorations are made when the window is first shown), and it comes with a move: the
-    // widths follow the outer width the platform now reports.
+    // The window manager reports its frame when it has put one around the window.
+    followFrame();
+}
+
+void Form1::followFrame()
+{
+    // The widths follow the outer width, frame included, that the platform reports now.
     if (isVisible() && frameGeometry().width() != m_laidOutWidth)
         Form_Resize();
 }

@@ -55,6 +55,9 @@ protected:
 private:
     void createControls();
     void connectEvents();
+    // Runs Form_Resize again where the platform has reported a frame of another width since
+    // it ran: a platform may report the frame only after the first resize.
+    void followFrame();
 
     // Event handlers
     void Form_Load();

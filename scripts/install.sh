@@ -178,6 +178,11 @@ install_program() {
             die "missing assets/icons/binoculars_$size.png"
     done
 
+    local link=$bin_dir/tolvar
+    if [ -e "$link" ] && [ ! -L "$link" ]; then
+        die "$link exists and is not a link: move it away and install again"
+    fi
+
     # What an earlier install created stays listed: its folders, and its samples while the
     # user has not replaced them.
     local kind sum path
@@ -217,10 +222,6 @@ install_program() {
     done
 
     make_dir "$bin_dir"
-    local link=$bin_dir/tolvar
-    if [ -e "$link" ] && [ ! -L "$link" ]; then
-        die "$link exists and is not a link: move it away and install again"
-    fi
     # A symbolic link: the program's folder is its target's, not ~/.local/bin.
     ln -sfn "$exe" "$link"
     entries+=("link - $link")
