@@ -159,17 +159,22 @@ EOF
 }
 
 # The entries of an earlier install, if any.
+# Each entry as three lines, kind, checksum and path, so that a path keeps every blank.
 read_list() {
     [ -f "$list" ] || return 0
-    local kind sum path
-    while read -r kind sum path; do
-        [ -n "$kind" ] && printf '%s %s %s\n' "$kind" "$sum" "$path"
+    local line rest
+    while IFS= read -r line; do
+        [ -n "$line" ] || continue
+        rest=${line#* }
+        printf '%s\n%s\n%s\n' "${line%% *}" "${rest%% *}" "${rest#* }"
     done <"$list"
 }
 
 install_program() {
     local built=$1
-    [ -f "$built" ] && [ -x "$built" ] || die "not an executable: $built"
+    if [ ! -f "$built" ] || [ ! -x "$built" ]; then
+        die "not an executable: $built"
+    fi
     for sample in "${samples[@]}"; do
         [ -f "$source_dir/assets/samples/$sample" ] || die "missing assets/samples/$sample"
     done
@@ -187,7 +192,7 @@ install_program() {
     # user has not replaced them.
     local kind sum path
     local -A earlier_sample=()
-    while read -r kind sum path; do
+    while IFS= read -r kind && IFS= read -r sum && IFS= read -r path; do
         case "$kind" in
             dir) [ -d "$path" ] && entries+=("dir - $path") ;;
             sample) earlier_sample[$path]=$sum ;;
@@ -254,7 +259,7 @@ install_program() {
 uninstall_program() {
     [ -f "$list" ] || die "tolvar is not installed in $program_dir (no $list)"
     local kind sum path dirs=() left=()
-    while read -r kind sum path; do
+    while IFS= read -r kind && IFS= read -r sum && IFS= read -r path; do
         case "$kind" in
             file) rm -f "$path" ;;
             link)

@@ -190,8 +190,9 @@ void InstallTest::installRunReinstallUninstall()
 
     QTemporaryDir root;
     QVERIFY(root.isValid());
-    // Blanks, quotes, a dollar and a percent sign: each must be quoted in the desktop entry.
-    const QString home = root.filePath(QStringLiteral("home of \"anna\" $x 100%"));
+    // Blanks (one at the end), quotes, a dollar and a percent sign: each must be quoted in the
+    // desktop entry and kept in the list of installed files.
+    const QString home = root.filePath(QStringLiteral("home of \"anna\" $x 100% "));
     QVERIFY(QDir().mkpath(home));
     // The build folder is gone by the time of the uninstall.
     const QString buildCopy = root.filePath(QStringLiteral("build/tolvar"));
