@@ -416,11 +416,16 @@ void Form1::showTableMenu(const QPoint& globalPos)
 
 void Form1::showCentred()
 {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    // A Wayland compositor places every window itself and ignores a position asked for; the
+    // window asks for none there.
+    const bool placesItself = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && placesItself) {
         const QRect available = screen->availableGeometry();
         move(available.center() - rect().center());
     }
     show();
+    // Wayland's decorations are made as the window is shown, after the first resize.
+    followFrame();
     ListView1->setFocus(Qt::OtherFocusReason);
 }
 
@@ -437,6 +442,20 @@ void Form1::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     m_background.cover(event->size());
     Form_Resize();
+}
+
+void Form1::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    // The window manager reports its frame when it has put one around the window.
+    followFrame();
+}
+
+void Form1::followFrame()
+{
+    // The widths follow the outer width, frame included, that the platform reports now.
+    if (isVisible() && frameGeometry().width() != m_laidOutWidth)
+        Form_Resize();
 }
 
 void Form1::changeEvent(QEvent* event)
@@ -507,6 +526,7 @@ void Form1::Form_Resize()
         if (width)
             controls[step]->resize(twips::toPixels(*width), controls[step]->height());
     }
+    m_laidOutWidth = frameGeometry().width();
 }
 
 void Form1::Timer1_Timer()

@@ -45,7 +45,8 @@ public:
     explicit Form1(const Form1Environment& environment, QWidget* parent = nullptr);
     ~Form1() override;
 
-    // Shows the window centred on the screen, with the focus on the table.
+    // Shows the window centred on the screen, with the focus on the table. On Wayland, where
+    // no window may place itself, the compositor chooses where it appears.
     void showCentred();
 
     // Whether the rows on air now are highlighted (the table menu's checkable entry, Ctrl+J).
@@ -58,6 +59,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -85,6 +87,9 @@ private:
     // Shows the radio's failure, never over another box: one that comes while a box is open
     // waits for it (only the newest).
     void showRigMessage();
+    // Runs Form_Resize again where the platform has reported a frame of another width since
+    // it ran: a platform may report the frame only after the first resize.
+    void followFrame();
 
     // Event handlers
     void Form_Load();
@@ -104,6 +109,8 @@ private:
     QDateTime GetUtcTime();
 
     Form1Environment m_environment;
+    // The outer width, frame included, that the last Form_Resize read, in pixels.
+    int m_laidOutWidth = -1;
     background::Picture m_background{background::PicturePath};
 
     QLineEdit* txtSearch = nullptr;

@@ -13,6 +13,10 @@ packages=(
     fonts-liberation2 fonts-dejavu-core fontconfig
     # Hamlib's rigctld with its dummy radio: the real daemon the radio tests talk to.
     libhamlib-utils
+    # The install test validates the desktop entry and the metainfo with the real validators.
+    desktop-file-utils appstream
+    # The Wayland test runs the program under weston's headless back end.
+    weston qt6-wayland
 )
 # Extra package groups, named on the command line: "screenshot", "fuzz".
 for group in "$@"; do

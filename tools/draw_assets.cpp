@@ -3,9 +3,10 @@
 //   draw_assets <output-folder>
 //
 // Writes earth.jpg (window background), binoculars_32.xpm and binoculars_16.xpm (the
-// application icon in its two sizes) and arrow_up.xpm / arrow_down.xpm (the pictures of the
-// buttons that jump to the previous and the next marked row). Everything is computed from
-// fixed seeds, so running it twice gives identical files.
+// application icon in its two sizes), icons/binoculars_<size>.png (the icon for the
+// desktop's menus at each size its icon theme asks for) and arrow_up.xpm / arrow_down.xpm (the
+// pictures of the buttons that jump to the previous and the next marked row). Everything is
+// computed from fixed seeds, so running it twice gives identical files.
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -652,6 +653,84 @@ QImage iconImage(const IconImage &icon)
 }
 
 // ---------------------------------------------------------------------------
+// icons/binoculars_<size>.png: the icon in the desktop's menus and launchers (hicolor theme)
+
+// The sizes the desktop's icon theme asks for. 16 and 32 are the pixel art above; the others
+// are painted at their own size from the shapes below, never scaled from another picture.
+constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+// The binoculars of the pixel art as shapes on a square of 32 units, painted antialiased at
+// `size` pixels on a transparent ground: black, with grey highlights lit from the upper left,
+// so the right-hand barrel gets the dimmer ones.
+QImage drawBinoculars(int size)
+{
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.scale(size / 32.0, size / 32.0);
+    p.setPen(Qt::NoPen);
+    const QColor black(0, 0, 0), dark(128, 128, 128), light(192, 192, 192), white(255, 255, 255);
+
+    // Both halves, the right one mirrored.
+    for (int side = 0; side < 2; ++side) {
+        const bool left = side == 0;
+        p.save();
+        if (!left) {
+            p.translate(32, 0);
+            p.scale(-1, 1);
+        }
+        p.setBrush(black);
+        p.drawRoundedRect(QRectF(5, 1, 6, 3.4), 0.7, 0.7);   // eyepiece
+        p.drawRoundedRect(QRectF(4, 3.6, 8, 5), 0.8, 0.8);   // prism housing
+        p.drawRoundedRect(QRectF(2, 14.6, 12, 4), 1.2, 1.2); // neck of the objective
+        p.drawEllipse(QPointF(8, 23), 7.3, 7.3);             // objective barrel
+        p.setBrush(dark);
+        p.drawRect(QRectF(6, 2, 4, 1)); // the eyepiece's rubber ring
+        // The highlight along the barrel's edge.
+        p.setBrush(left ? light : dark);
+        p.drawRoundedRect(QRectF(5, 8.6, 1, 5.6), 0.5, 0.5);
+        // The lens: a dark rim and a spot of light on the glass.
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(dark, 0.9));
+        p.drawEllipse(QPointF(8, 23), 5.4, 5.4);
+        p.setPen(Qt::NoPen);
+        p.setBrush(left ? light : dark);
+        p.drawEllipse(QPointF(left ? 6.2 : 6.0, 20.9), 1.9, 1.4);
+        if (left) {
+            p.setBrush(white);
+            p.drawEllipse(QPointF(5.9, 20.6), 1.0, 0.7);
+        }
+        p.restore();
+    }
+    // The body across both barrels, the hinge and the focus wheel.
+    p.setBrush(black);
+    p.drawRoundedRect(QRectF(3, 7, 26, 8.6), 1.5, 1.5);
+    p.drawRect(QRectF(14, 3, 4, 4.5));
+    p.drawRect(QRectF(13, 21.6, 6, 2.8));
+    p.setBrush(dark);
+    p.drawRect(QRectF(15, 4, 2, 1));
+    p.drawRect(QRectF(15, 6, 2, 1));
+    p.drawRect(QRectF(12, 9, 8, 1));
+    p.setBrush(light);
+    p.drawRoundedRect(QRectF(5, 8.6, 1, 2.8), 0.5, 0.5);
+    p.setBrush(dark);
+    p.drawRoundedRect(QRectF(26, 8.6, 1, 5.6), 0.5, 0.5);
+    p.end();
+    return img.convertToFormat(QImage::Format_ARGB32);
+}
+
+// The icon at `size` pixels: the window's own pixel art where there is one for that size.
+QImage iconAtSize(int size)
+{
+    if (size == 16)
+        return iconImage(iconFromPixelArt(kBinoculars16, 16));
+    if (size == 32)
+        return iconImage(iconFromPixelArt(kBinoculars32, 32));
+    return drawBinoculars(size);
+}
+
+// ---------------------------------------------------------------------------
 // arrow-up.xpm / arrow-down.xpm
 
 QImage drawArrow(bool up)
@@ -743,6 +822,14 @@ int main(int argc, char **argv)
                   dir.filePath(QStringLiteral("binoculars_32.xpm")), "binoculars_32");
     ok &= saveXpm(iconImage(iconFromPixelArt(kBinoculars16, 16)),
                   dir.filePath(QStringLiteral("binoculars_16.xpm")), "binoculars_16");
+
+    // The icon for the desktop's menus, one PNG per size; scripts/install.sh puts them into
+    // the hicolor theme.
+    if (!dir.mkpath(QStringLiteral("icons")))
+        ok = false;
+    for (const int size : kIconSizes)
+        ok &= save(iconAtSize(size),
+                   dir.filePath(QStringLiteral("icons/binoculars_%1.png").arg(size)), "png");
 
     ok &= save(drawEarth(), dir.filePath(QStringLiteral("earth.jpg")), "jpg", 88);
     return ok ? 0 : 1;

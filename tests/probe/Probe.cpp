@@ -19,6 +19,12 @@
 //                             with TOLVAR_PROBE_LABELS=1, after one tick of Timer1: for each label
 //                             the size its text needs in its font, the size it has to show it in,
 //                             the font family drawn, and the text
+//   WINDOW <platform> <app id> <frame> <client> <table> <x> <y>
+//                             with TOLVAR_PROBE_WINDOW=1, after the first paint: the platform
+//                             plugin's name, the desktop file name the program gave, the
+//                             window's outer size (frame included) and its client size as
+//                             <width>x<height>, ListView1's width, all in pixels, and where the
+//                             platform says the frame's top-left corner is
 // Text is printed with "\n", "\r" and "\\" escaped. TOLVAR_PROBE_SEARCH names terms to search
 // for, TOLVAR_PROBE_CLICK buttons to click, TOLVAR_PROBE_NOTES_SEARCH terms for the notes
 // search (each separated by "|"; they run in this order); TOLVAR_PROBE_QUIT=1 closes the window
@@ -190,6 +196,8 @@ private:
         }
         if (qEnvironmentVariable("TOLVAR_PROBE_LABELS") == u"1")
             reportLabels(form);
+        if (qEnvironmentVariable("TOLVAR_PROBE_WINDOW") == u"1")
+            reportWindow(form);
         if (qEnvironmentVariable("TOLVAR_PROBE_QUIT") == u"1")
             form->close();
     }
@@ -210,6 +218,21 @@ private:
                     .arg(room.height())
                     .arg(QFontInfo(label->font()).family(), label->text()));
         }
+    }
+
+    static void reportWindow(QWidget* form)
+    {
+        const auto size = [](const QSize& s) {
+            return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
+        };
+        auto* table = form->findChild<QWidget*>(QStringLiteral("ListView1"));
+        const QRect frame = form->frameGeometry();
+        say(QStringLiteral("WINDOW %1 %2 %3 %4 %5 %6 %7")
+                .arg(QGuiApplication::platformName(), QGuiApplication::desktopFileName(),
+                     size(frame.size()), size(form->size()))
+                .arg(table ? table->width() : -1)
+                .arg(frame.x())
+                .arg(frame.y()));
     }
 
     bool m_painted = false;
