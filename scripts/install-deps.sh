@@ -11,6 +11,9 @@ packages=(
     # Liberation Sans 2 is compiled into the executable; the font tests run on DejaVu alone
     # and list fonts with fontconfig's fc-list.
     fonts-liberation2 fonts-dejavu-core fontconfig
+    # The accessibility test reads the real window from the desktop's accessibility bus:
+    # an X server, a session bus, the bus itself and the client library screen readers use.
+    xvfb xauth dbus at-spi2-core python3 python3-pyatspi
 )
 # Extra package groups, named on the command line: "screenshot", "fuzz".
 for group in "$@"; do
