@@ -2,13 +2,14 @@
 
 #include <QPainter>
 
+#include "app/Pictures.h"
 #include "platform/ColorNumber.h"
 #include "platform/FocusFrame.h"
 
 PictureButton::PictureButton(const QIcon& picture, QWidget* parent) : QPushButton(parent)
 {
     setIcon(picture);
-    setIconSize(QSize(32, 30));
+    setIconSize(pictures::ArrowSize);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Button, Qt::black);
     setPalette(palette);
