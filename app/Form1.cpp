@@ -1,17 +1,21 @@
 #include "Form1.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QEvent>
 #include <QFont>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
+#include <cstdio>
 
 #include "app/BackgroundPicture.h"
 #include "app/ClockText.h"
@@ -19,6 +23,7 @@
 #include "app/Layout.h"
 #include "app/PictureButton.h"
 #include "app/Pictures.h"
+#include "app/RowStatus.h"
 #include "app/Shape.h"
 #include "notes/NotesLoader.h"
 #include "notes/NotesSearch.h"
@@ -29,6 +34,7 @@
 #include "platform/RichTextBox.h"
 #include "platform/Twips.h"
 #include "schedule/HighlightNavigation.h"
+#include "schedule/OnAir.h"
 #include "schedule/ScheduleLoader.h"
 #include "schedule/ScheduleSearch.h"
 
@@ -119,10 +125,14 @@ Form1::Form1(const Form1Environment& environment, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 
     createControls();
+    createTableMenu();
     connectEvents();
     Timer1->start();
 
     Form_Load();
+
+    if (m_environment.options.onAir)
+        setOnAirMarking(true, AskedFrom::CommandLine);
 }
 
 Form1::~Form1() = default;
@@ -220,12 +230,97 @@ void Form1::createControls()
 void Form1::connectEvents()
 {
     connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+    connect(Timer1, &QTimer::timeout, this, &Form1::onAirClockTick);
     connect(cmdSearch, &QPushButton::clicked, this, &Form1::cmdSearch_Click);
     connect(btnJumpToRedText, &QPushButton::clicked, this, &Form1::btnJumpToRedText_Click);
     connect(Comruecksuche, &QPushButton::clicked, this, &Form1::Comruecksuche_Click);
     connect(btnSearch, &QPushButton::clicked, this, &Form1::btnSearch_Click);
     txtSearch->installEventFilter(this);
     txtSearch2->installEventFilter(this);
+    connect(ListView1, &ListView::contextMenuWanted, this, &Form1::showTableMenu);
+}
+
+void Form1::createTableMenu()
+{
+    m_tableMenu = new QMenu(this);
+    m_tableMenu->setObjectName(QStringLiteral("ListView1Menu"));
+    m_tableMenu->setAccessibleName(QStringLiteral("Sendeplan"));
+
+    // Ctrl+C belongs to whichever control has the focus (the table copies its selected row);
+    // in the menu it is only shown, and works while the menu is open.
+    m_copyRowAction = m_tableMenu->addAction(QStringLiteral("Zeile kopieren"));
+    m_copyRowAction->setObjectName(QStringLiteral("copyRowAction"));
+    m_copyRowAction->setShortcut(QKeySequence::Copy);
+    m_copyRowAction->setShortcutContext(Qt::WidgetShortcut);
+    connect(m_copyRowAction, &QAction::triggered, this, [this] {
+        if (const int item = ListView1->selectedItem())
+            QGuiApplication::clipboard()->setText(ListView1->itemAsTabSeparated(item));
+    });
+    m_tableMenu->addSeparator();
+
+    // The jumps run the arrow buttons' handlers, messages included, from anywhere in the
+    // window: a person steps through the hits without leaving the search box.
+    const auto windowAction = [this](const QString& name, const QString& text,
+                                     const QKeySequence& key) {
+        QAction* action = m_tableMenu->addAction(text);
+        action->setObjectName(name);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        return action;
+    };
+    m_nextMarkAction = windowAction(QStringLiteral("nextMarkAction"),
+                                    QStringLiteral("Nächste markierte Zeile"), Qt::Key_F3);
+    connect(m_nextMarkAction, &QAction::triggered, this, &Form1::btnJumpToRedText_Click);
+    m_previousMarkAction =
+        windowAction(QStringLiteral("previousMarkAction"),
+                     QStringLiteral("Vorherige markierte Zeile"), QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    connect(m_previousMarkAction, &QAction::triggered, this, &Form1::Comruecksuche_Click);
+    m_tableMenu->addSeparator();
+
+    m_onAirAction = windowAction(QStringLiteral("onAirAction"),
+                                 QStringLiteral("Jetzt auf Sendung hervorheben"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_J));
+    m_onAirAction->setCheckable(true);
+    connect(m_onAirAction, &QAction::triggered, this,
+            [this](bool on) { setOnAirMarking(on, AskedFrom::User); });
+}
+
+bool Form1::onAirMarking() const
+{
+    return m_rowStatus && m_rowStatus->onAir();
+}
+
+void Form1::setOnAirMarking(bool on, AskedFrom from)
+{
+    if (!m_rowStatus)
+        m_rowStatus = std::make_unique<RowStatus>(ListView1->items());
+    if (!on) {
+        m_rowStatus->switchOnAirOff();
+    } else if (!m_rowStatus->switchOnAirOn(
+                   schedule::AirInstant::fromSystemTime(m_environment.clock->systemTimeUtc()))) {
+        const QString text = QStringLiteral("Keine Sendezeiten in der Datei gefunden.");
+        // Before the window only the loaders' boxes are shown.
+        if (from == AskedFrom::CommandLine)
+            std::fputs(qPrintable(QStringLiteral("tolvar: ") + text + u'\n'), stderr);
+        else
+            m_environment.messages->show(MessageIcon::Information, text);
+    }
+    m_onAirAction->setChecked(m_rowStatus->onAir());
+}
+
+void Form1::onAirClockTick()
+{
+    // The clock is read for the marking only while it is on.
+    if (onAirMarking())
+        m_rowStatus->clockTicked(
+            schedule::AirInstant::fromSystemTime(m_environment.clock->systemTimeUtc()));
+}
+
+void Form1::showTableMenu(const QPoint& globalPos)
+{
+    m_copyRowAction->setEnabled(ListView1->selectedItem() > 0);
+    m_tableMenu->popup(globalPos);
 }
 
 void Form1::showCentred()
@@ -293,7 +388,10 @@ void Form1::Form_Load()
 
     // Folder, separator and file name are joined as they are.
     const QString folder = m_environment.programFolder;
-    LoadSchedule(folder + FolderSeparator + tolvar::ScheduleFileName);
+    // A schedule named on the command line is read as it is named, instead of the folder's.
+    const QString schedule = m_environment.options.scheduleFile;
+    LoadSchedule(schedule.isEmpty() ? folder + FolderSeparator + tolvar::ScheduleFileName
+                                    : schedule);
     LoadTextFile(folder + FolderSeparator + tolvar::NotesFileName, *RichTextBox1);
 
     // With fewer than five (or two) columns there is no such header to size; the step is

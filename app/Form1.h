@@ -2,8 +2,10 @@
 
 #include <QString>
 #include <QWidget>
+#include <memory>
 
 #include "app/BackgroundPicture.h"
+#include "app/CommandLine.h"
 
 namespace schedule {
 enum class JumpDirection;
@@ -11,9 +13,12 @@ enum class JumpDirection;
 
 class Clock;
 class ListView;
+class RowStatus;
 class MessageSink;
+class QAction;
 class QDateTime;
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QPushButton;
 class QTimer;
@@ -26,6 +31,8 @@ struct Form1Environment {
     QString programFolder;
     MessageSink* messages = nullptr; // not owned
     Clock* clock = nullptr;          // not owned
+    // What the command line asked for; by default nothing beyond the window's own controls.
+    StartOptions options;
 };
 
 // The program's one window: the schedule table with its search, the notes pane with its
@@ -38,6 +45,9 @@ public:
 
     // Shows the window centred on the screen, with the focus on the table.
     void showCentred();
+
+    // Whether the rows on air now are highlighted (the table menu's checkable entry, Ctrl+J).
+    bool onAirMarking() const;
 
     // Client area at creation, in twips.
     static constexpr int ClientWidthTwips = 15075;
@@ -53,6 +63,16 @@ protected:
 private:
     void createControls();
     void connectEvents();
+    // Beyond the window's own controls: the table's context menu and the shortcuts of its
+    // entries, which work anywhere in the window.
+    void createTableMenu();
+    void showTableMenu(const QPoint& globalPos);
+    // Switches the on-air marking; from the menu a file without times is reported in a box,
+    // at a start with --on-air on standard error.
+    enum class AskedFrom { User, CommandLine };
+    void setOnAirMarking(bool on, AskedFrom from);
+    // Timer1's tick, for the marking: the clock labels keep their own handler.
+    void onAirClockTick();
 
     // Event handlers
     void Form_Load();
@@ -90,6 +110,13 @@ private:
     Shape* Shape1 = nullptr;
     QLabel* Lblanweisung = nullptr;
     QTimer* Timer1 = nullptr;
+
+    QMenu* m_tableMenu = nullptr;
+    QAction* m_copyRowAction = nullptr;
+    QAction* m_nextMarkAction = nullptr;
+    QAction* m_previousMarkAction = nullptr;
+    QAction* m_onAirAction = nullptr;
+    std::unique_ptr<RowStatus> m_rowStatus;
 
     // Where the next notes search begins: 0 for the top, else the 1-based position just
     // past the occurrence found last.

@@ -131,7 +131,7 @@ void LoadBench::formLoad()
         bench::runs(),
         {[&] { form.reset(); },
          [&] {
-             form = std::make_unique<Form1>(Form1Environment{emptyFolder, &messages, &clock});
+             form = std::make_unique<Form1>(Form1Environment{emptyFolder, &messages, &clock, {}});
          }});
     bench::reportFigure(QStringLiteral("Form_Load, header-only schedule and empty notes"), empty);
 
@@ -144,7 +144,7 @@ void LoadBench::formLoad()
          }},
         {[&] { form.reset(); },
          [&] {
-             form = std::make_unique<Form1>(Form1Environment{maxFolder, &messages, &clock});
+             form = std::make_unique<Form1>(Form1Environment{maxFolder, &messages, &clock, {}});
          }});
 
     QVERIFY(messages.messages.empty());

@@ -55,7 +55,7 @@ void NotesBench::initTestCase()
 
     const QString folder = m_files.programFolder(QStringLiteral("notes-bench"),
                                                  m_files.headerOnlySchedule(), m_notesPath);
-    m_form = std::make_unique<Form1>(Form1Environment{folder, &m_messages, &m_clock});
+    m_form = std::make_unique<Form1>(Form1Environment{folder, &m_messages, &m_clock, {}});
     QVERIFY(m_messages.messages.empty());
     m_box = m_form->findChild<QLineEdit*>(QStringLiteral("txtSearch2"));
     m_button = m_form->findChild<QPushButton*>(QStringLiteral("btnSearch"));

@@ -231,7 +231,7 @@ void NotesShapesBench::actions()
     RecordingMessageSink messages;
     QElapsedTimer opening;
     opening.start();
-    auto form = std::make_unique<Form1>(Form1Environment{folder, &messages, &clock});
+    auto form = std::make_unique<Form1>(Form1Environment{folder, &messages, &clock, {}});
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     bench::settle(form.get());

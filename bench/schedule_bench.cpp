@@ -93,7 +93,7 @@ void ScheduleBench::initTestCase()
 {
     const QString folder = m_files.programFolder(QStringLiteral("schedule-bench"),
                                                  m_files.maxSchedule(), m_files.emptyNotes());
-    m_form = std::make_unique<Form1>(Form1Environment{folder, &m_messages, &m_clock});
+    m_form = std::make_unique<Form1>(Form1Environment{folder, &m_messages, &m_clock, {}});
     QVERIFY(m_messages.messages.empty());
     m_table = m_form->findChild<ListView*>(QStringLiteral("ListView1"));
     m_box = m_form->findChild<QLineEdit*>(QStringLiteral("txtSearch"));

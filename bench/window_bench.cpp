@@ -53,7 +53,7 @@ private:
 
 std::unique_ptr<Form1> WindowBench::openWindow()
 {
-    auto form = std::make_unique<Form1>(Form1Environment{m_folder, &m_messages, &m_clock});
+    auto form = std::make_unique<Form1>(Form1Environment{m_folder, &m_messages, &m_clock, {}});
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get()))
         return nullptr;

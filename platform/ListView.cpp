@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -33,9 +34,49 @@ void cutForDrawing(QString& text)
         text.truncate(MaxDrawnCharacters);
 }
 
+// The cue of a row fills the first cell's left margin, where no text is drawn: a solid bar
+// for a strong cue and a dashed one for a weak cue, in a green that stands out from what is
+// behind it (the table's background, or the selection on a selected row).
+void drawRowCue(QPainter& painter, const QStyleOptionViewItem& option, ListViewModel::RowCue cue)
+{
+    const QWidget* widget = option.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const bool selected = option.state & QStyle::State_Selected;
+    const QColor behind = selected ? option.palette.color(QPalette::Highlight)
+                                   : option.palette.color(QPalette::Base);
+    const QColor darkGreen(0, 128, 0);
+    const QColor lightGreen(120, 230, 120);
+    const QColor green = colornumber::contrastRatio(darkGreen, behind) >=
+                                 colornumber::contrastRatio(lightGreen, behind)
+                             ? darkGreen
+                             : lightGreen;
+    const QRect bar(option.rect.left(), option.rect.top(), margin, option.rect.height());
+    if (cue == ListViewModel::RowCue::Strong) {
+        painter.fillRect(bar, green);
+        return;
+    }
+    // Dashes as long as the bar is wide, with gaps of the same length.
+    const int dash = std::max(margin, 2);
+    for (int y = bar.top(); y <= bar.bottom(); y += 2 * dash)
+        painter.fillRect(QRect(bar.left(), y, bar.width(), std::min(dash, bar.bottom() - y + 1)),
+                         green);
+}
+
 class CellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (index.column() != 0)
+            return;
+        const auto cue = ListViewModel::RowCue(index.data(ListViewModel::RowCueRole).toInt());
+        if (cue != ListViewModel::RowCue::None)
+            drawRowCue(*painter, option, cue);
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
@@ -231,7 +272,39 @@ void ListView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (menuKey || shiftF10) {
+        event->accept();
+        emit contextMenuWanted(keyboardMenuPosition());
+        return;
+    }
     QTableView::keyPressEvent(event);
+}
+
+void ListView::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    if (event->reason() != QContextMenuEvent::Mouse) {
+        emit contextMenuWanted(keyboardMenuPosition());
+        return;
+    }
+    // As in other tables, a right click on a row makes it the selected row first.
+    const QModelIndex index = indexAt(viewport()->mapFromGlobal(event->globalPos()));
+    if (index.isValid())
+        setSelectedItem(index.row() + 1);
+    emit contextMenuWanted(event->globalPos());
+}
+
+QPoint ListView::keyboardMenuPosition() const
+{
+    const int item = selectedItem();
+    if (item > 0) {
+        const QRect row = visualRect(m_model.index(item - 1, 0));
+        if (viewport()->rect().intersects(row))
+            return viewport()->mapToGlobal(row.bottomLeft());
+    }
+    return viewport()->mapToGlobal(QPoint(0, 0));
 }
 
 QModelIndex ListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
@@ -250,9 +323,11 @@ bool ListView::viewportEvent(QEvent* event)
 {
     if (event->type() != QEvent::ToolTip)
         return QTableView::viewportEvent(event);
-    // A cell whose text does not fit its column shows the whole text as a tooltip.
+    // A cell tells what the program knows about it (its notes), then, where its text does
+    // not fit its column, the whole text.
     auto* help = static_cast<QHelpEvent*>(event);
     const QModelIndex index = indexAt(help->pos());
+    const QString notes = index.isValid() ? index.data(Qt::ToolTipRole).toString() : QString();
     QString text = index.isValid() ? index.data(Qt::DisplayRole).toString() : QString();
     if (text.size() > MaxDrawnCharacters) {
         text.truncate(MaxDrawnCharacters);
@@ -262,14 +337,21 @@ bool ListView::viewportEvent(QEvent* event)
     const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
     const bool fits = text.isEmpty() || QFontMetrics(cellFont).horizontalAdvance(text) <=
                                             visualRect(index).width() - margin;
-    if (fits) {
+    QStringList paragraphs;
+    if (!notes.isEmpty())
+        paragraphs.append(notes);
+    if (!fits)
+        paragraphs.append(text);
+    if (paragraphs.isEmpty()) {
         QToolTip::hideText();
         event->ignore();
         return true;
     }
-    // The text is escaped, so markup in a cell shows as it is.
-    QToolTip::showText(help->globalPos(), QStringLiteral("<p>%1</p>").arg(text.toHtmlEscaped()),
-                       viewport(), visualRect(index));
+    // The texts are escaped, so markup in a cell shows as it is.
+    QString tip;
+    for (const QString& paragraph : paragraphs)
+        tip += QStringLiteral("<p>%1</p>").arg(paragraph.toHtmlEscaped());
+    QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(index));
     return true;
 }
 

@@ -60,6 +60,11 @@ public:
     // The fields of `item` in file order, separated by tabs: one spreadsheet row.
     QString itemAsTabSeparated(int item) const;
 
+signals:
+    // The user asked for the table's context menu (a right click, the Menu key or Shift+F10),
+    // to be shown at `globalPos`. A right click on a row selects it first.
+    void contextMenuWanted(const QPoint& globalPos);
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -67,12 +72,16 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     bool viewportEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void applyFont();
     void applyPalette();
     void drawGrid(QPainter& painter, const QRect& area) const;
     void selectInTurnOrScroll(const std::vector<int>& items, bool select);
+    // Where a context menu opened from the keyboard appears: below the selected row while it
+    // is in view, else at the view's top left corner.
+    QPoint keyboardMenuPosition() const;
 
     ListViewModel m_model;
     int m_view = 0;

@@ -5,8 +5,12 @@
 #include <QColor>
 
 namespace {
-const QList<int> FormatRoles = {Qt::ForegroundRole, Qt::FontRole, ListViewModel::ColorNumberRole,
-                                ListViewModel::BoldRole};
+// A mark changes the cell's description too ("markiert").
+const QList<int> FormatRoles = {Qt::ForegroundRole,          Qt::FontRole,
+                                ListViewModel::ColorNumberRole, ListViewModel::BoldRole,
+                                Qt::AccessibleDescriptionRole,  Qt::ToolTipRole};
+const QList<int> AnnotationRoles = {ListViewModel::RowCueRole, ListViewModel::RowNotesRole,
+                                    Qt::AccessibleDescriptionRole, Qt::ToolTipRole};
 }
 
 ListViewModel::ListViewModel(QObject* parent) : QAbstractTableModel(parent)
@@ -53,6 +57,15 @@ QVariant ListViewModel::data(const QModelIndex& index, int role) const
         return foreColor(item, column);
     case BoldRole:
         return isBold(item, column);
+    case RowCueRole:
+        return column == 0 ? QVariant(int(rowCue(item))) : QVariant();
+    case RowNotesRole:
+        return column == 0 ? QVariant(rowNotes(item)) : QVariant();
+    case Qt::AccessibleDescriptionRole:
+    case Qt::ToolTipRole: {
+        const QStringList notes = cellNotes(item, column);
+        return notes.isEmpty() ? QVariant() : QVariant(notes.join(NoteSeparator));
+    }
     default:
         return {};
     }
@@ -83,6 +96,42 @@ void ListViewModel::setBaseFont(const QFont& font)
     m_boldFont.setBold(true);
     if (itemCount() > 0 && m_updateDepth == 0 && m_loadDepth == 0)
         emit dataChanged(index(0, 0), index(itemCount() - 1, columnCount() - 1), {Qt::FontRole});
+}
+
+void ListViewModel::setRowAnnotations(const RowAnnotations* annotations)
+{
+    m_annotations = annotations;
+    if (itemCount() > 0)
+        emit dataChanged(index(0, 0), index(itemCount() - 1, 0), AnnotationRoles);
+}
+
+void ListViewModel::rowsAnnotated(const std::vector<int>& items)
+{
+    // One signal per row: a row between two changed ones is not repainted.
+    for (const int item : items) {
+        if (item >= 1 && item <= itemCount()) {
+            const QModelIndex cell = index(item - 1, 0);
+            emit dataChanged(cell, cell, AnnotationRoles);
+        }
+    }
+}
+
+QStringList ListViewModel::rowNotes(int item) const
+{
+    QStringList notes;
+    if (m_annotations)
+        m_annotations->appendNotes(item, notes);
+    return notes;
+}
+
+QStringList ListViewModel::cellNotes(int item, int column) const
+{
+    QStringList notes;
+    if (isBold(item, column) && foreColor(item, column) == MarkedColor)
+        notes.append(MarkedNote);
+    if (column == 0 && m_annotations)
+        m_annotations->appendNotes(item, notes);
+    return notes;
 }
 
 void ListViewModel::beginLoad()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include <QAbstractTableModel>
 #include <QFont>
@@ -20,6 +21,10 @@
 //
 // Storage is compact: all cell texts are concatenated in one array, with one offset per
 // cell; formats are allocated only once a cell has been formatted.
+//
+// What the program knows about a row beyond its file (on air now, tuned) comes from a
+// RowAnnotations object that the model reads and does not own: a cue that the view draws at
+// the row's left edge, and notes that the first cell's description and tooltip read out.
 class ListViewModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -28,6 +33,28 @@ public:
         ColorNumberRole = Qt::UserRole + 1,
         // Whether the cell is bold (bool).
         BoldRole,
+        // The row's cue, as an int of RowCue; answered by the first cell only.
+        RowCueRole,
+        // The row's notes (QStringList), in the order their description joins them; answered
+        // by the first cell only.
+        RowNotesRole,
+    };
+
+    // How strongly the view marks a row at its left edge.
+    enum class RowCue : std::uint8_t { None = 0, Weak = 1, Strong = 2 };
+
+    // A cell in red bold is marked (the search marks its hits so); its description says so.
+    static constexpr qint32 MarkedColor = 0x0000FF;
+    static inline const QString MarkedNote = QStringLiteral("markiert");
+    // Parts of a description or tooltip are joined by this.
+    static inline const QString NoteSeparator = QStringLiteral("; ");
+
+    class RowAnnotations {
+    public:
+        virtual ~RowAnnotations() = default;
+        virtual RowCue cue(int item) const = 0;
+        // Appends the notes of `item` (1-based) to `notes`.
+        virtual void appendNotes(int item, QStringList& notes) const = 0;
     };
 
     // A new cell is drawn in the table's text colour, the system's window-text colour;
@@ -46,6 +73,20 @@ public:
 
     // The font that cells are drawn in; bold cells use its bold variant.
     void setBaseFont(const QFont& font);
+
+    // Row annotations: `annotations` is read, not owned, and must outlive the model or be
+    // replaced first. After its answers change for some rows, rowsAnnotated(items) lets the
+    // view repaint exactly those rows' first cells and tells screen readers.
+    void setRowAnnotations(const RowAnnotations* annotations);
+    void rowsAnnotated(const std::vector<int>& items);
+    RowCue rowCue(int item) const
+    {
+        return m_annotations ? m_annotations->cue(item) : RowCue::None;
+    }
+    QStringList rowNotes(int item) const;
+    // The parts of a cell's description: its row's notes for the first cell, and "markiert"
+    // for a cell that the search marked.
+    QStringList cellNotes(int item, int column) const;
 
     // Loading: while a batch lives, additions reach the view as one model reset, at its end.
     class LoadBatch {
@@ -153,6 +194,7 @@ private:
 
     QFont m_font;
     QFont m_boldFont;
+    const RowAnnotations* m_annotations = nullptr;
 
     int m_loadDepth = 0;
     int m_updateDepth = 0;

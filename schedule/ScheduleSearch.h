@@ -5,14 +5,13 @@
 #include <optional>
 #include <vector>
 
+#include "platform/ListViewModel.h"
 #include "schedule/ScheduleMessages.h"
-
-class ListViewModel;
 
 namespace schedule {
 
 // The colour number of a mark (pure red) and of a cleared cell (black).
-constexpr qint32 MarkColor = 255;
+constexpr qint32 MarkColor = ListViewModel::MarkedColor;
 constexpr qint32 ClearedColor = 0;
 
 // The cells that the search reads and marks besides the row's text.

@@ -32,7 +32,7 @@ struct FormFixture {
             writeFile(folder.filePath("tolvar.csv"), *schedule);
         if (notes)
             writeFile(folder.filePath("read.txt"), *notes);
-        form = std::make_unique<Form1>(Form1Environment{folder.path(), &messages, &clock});
+        form = std::make_unique<Form1>(Form1Environment{folder.path(), &messages, &clock, {}});
     }
 
     template <typename T> T* find(const char* name) const

@@ -157,7 +157,7 @@ void ClockTest::eachTickReadsAndWritesInOrder()
     // The local midnight passes between the two local reads.
     clock.localTimes = {QDateTime(QDate(2024, 3, 1), QTime(23, 59, 59, 950), berlin),
                         QDateTime(QDate(2024, 3, 2), QTime(0, 0, 0, 10), berlin)};
-    Form1 form(Form1Environment{folder.path(), &messages, &clock});
+    Form1 form(Form1Environment{folder.path(), &messages, &clock, {}});
     auto* utcLabel = form.findChild<QLabel*>(QStringLiteral("LblUTC"));
     auto* localLabel = form.findChild<QLabel*>(QStringLiteral("LblLocal"));
     auto* dateLabel = form.findChild<QLabel*>(QStringLiteral("LblDatum"));

@@ -65,7 +65,7 @@ private:
 
 void LongRunTest::work(FormFixture& fixture, int ticks, int searches)
 {
-    static const QStringList terms = {"welle", "738+", "radio", "+", "kein Treffer", "", "9"};
+    static const QStringList terms = {"welle", "720+", "radio", "+", "kein Treffer", "", "9"};
     static const QStringList notesTerms = {"drm", "usb", "e", "nicht da", ""};
     const int ticksPerSearch = ticks / searches;
     for (int s = 0; s < searches; ++s) {
@@ -120,7 +120,7 @@ void LongRunTest::memoryDoesNotGrow()
                             .arg(end.residentBytes - warm.residentBytes)));
 #endif
     // The window still works after the long run.
-    fixture.box("txtSearch")->setText("738+");
+    fixture.box("txtSearch")->setText("720+");
     fixture.button("cmdSearch")->click();
     QVERIFY(fixture.messages.messages.empty());
     QVERIFY(fixture.table()->selectedItem() > 0);

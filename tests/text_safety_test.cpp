@@ -180,7 +180,7 @@ void TextSafetyTest::failureMessagesShowPathsVerbatim()
     QVERIFY(writeFile(folder + "/tolvar.csv", {}));
     RecordingMessageSink messages;
     FakeClock clock;
-    Form1 form(Form1Environment{folder, &messages, &clock});
+    Form1 form(Form1Environment{folder, &messages, &clock, {}});
     QCOMPARE(messages.messages.size(), size_t(2));
     QCOMPARE(messages.messages[0].text,
              "Error loading data: Die Datei ist leer: " + folder + "/tolvar.csv");

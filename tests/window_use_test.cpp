@@ -100,7 +100,7 @@ void WindowUseTest::tabWalksTheFocusOrder()
     writeFile(folder.filePath("read.txt"), "DRM und AM\r\nUSB\r\n");
     QtMessageSink messages;
     FakeClock clock;
-    Form1 form(Form1Environment{folder.path(), &messages, &clock});
+    Form1 form(Form1Environment{folder.path(), &messages, &clock, {}});
     messages.centreOver(&form);
     showAndActivate(form);
     auto* table = form.findChild<ListView*>("ListView1");

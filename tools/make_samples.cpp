@@ -35,12 +35,13 @@ namespace {
 // euro sign): a reader decoding the file as Latin-1 then sees the same text.
 // Anything else is a mistake in the data below and stops the program instead
 // of being replaced silently.
-QByteArray toCp1252(const QString &text)
+QByteArray toCp1252(const QString& text)
 {
     QByteArray out;
     for (char32_t c : text.toUcs4()) {
         if (c >= 0x80 && (c < 0xA0 || c > 0xFF)) {
-            std::fprintf(stderr, "make_samples: U+%04X is outside the Latin-1 part of Windows-1252\n",
+            std::fprintf(stderr,
+                         "make_samples: U+%04X is outside the Latin-1 part of Windows-1252\n",
                          unsigned(c));
             std::exit(1);
         }
@@ -49,10 +50,10 @@ QByteArray toCp1252(const QString &text)
     return out;
 }
 
-bool writeLines(const QString &path, const std::vector<QString> &lines)
+bool writeLines(const QString& path, const std::vector<QString>& lines)
 {
     QByteArray data;
-    for (const QString &line : lines) {
+    for (const QString& line : lines) {
         data.append(toCp1252(line));
         data.append("\r\n");
     }
@@ -68,14 +69,15 @@ bool writeLines(const QString &path, const std::vector<QString> &lines)
 // Random numbers. std::mt19937 gives the same sequence everywhere; the
 // standard distributions don't, so we only use the raw generator.
 
-class Random
-{
+class Random {
 public:
     explicit Random(uint32_t seed) : m_gen(seed) {}
     int below(int n) { return int(m_gen() % uint32_t(n)); }
     bool chance(int percent) { return below(100) < percent; }
-    template <typename T>
-    const T &pick(const std::vector<T> &v) { return v[size_t(below(int(v.size())))]; }
+    template <typename T> const T& pick(const std::vector<T>& v)
+    {
+        return v[size_t(below(int(v.size())))];
+    }
 
 private:
     std::mt19937 m_gen;
@@ -93,164 +95,416 @@ enum class Kind {
 };
 
 struct Target {
-    const char *area;
+    const char* area;
     int azimuth; // degrees; -1 for a non-directional aerial
 };
 
 struct Station {
-    const char *name;
-    const char *country;
+    const char* name;
+    const char* country;
     Kind kind;
-    std::vector<const char *> languages; // first one is the main language
-    std::vector<const char *> sites;     // first one is the home site
-    std::vector<int> powers;             // kW
+    std::vector<const char*> languages; // first one is the main language
+    std::vector<const char*> sites;     // first one is the home site
+    std::vector<int> powers;            // kW
     std::vector<Target> targets;
     int entries;
     int drmPercent = 0; // share of entries sent in DRM
 };
 
 // Relay sites that rent airtime to other broadcasters.
-const char *const kRelayKaltenbrunn = "Kaltenbrunn";
-const char *const kRelayVilar = "Vilar dos Ventos";
-const char *const kRelayIleGrise = "Île-Grise";
+const char* const kRelayKaltenbrunn = "Kaltenbrunn";
+const char* const kRelayVilar = "Vilar dos Ventos";
+const char* const kRelayIleGrise = "Île-Grise";
 
-const std::vector<Station> &stations()
+const std::vector<Station>& stations()
 {
     static const std::vector<Station> list = {
-        {"Radio Bergström", "S", Kind::International,
-         {"Schwedisch", "Englisch", "Deutsch"}, {"Hälleberga", kRelayKaltenbrunn}, {100, 250},
-         {{"Nordeuropa", 20}, {"Mitteleuropa", 190}, {"Nordamerika", 300}, {"Westeuropa", 230}}, 13, 10},
-        {"Rádio Atlântico Livre", "POR", Kind::International,
-         {"Portugiesisch", "Englisch", "Französisch"}, {kRelayVilar}, {250, 300},
-         {{"Südamerika", 230}, {"Westafrika", 175}, {"Südliches Afrika", 160}, {"Westeuropa", 40}}, 15, 5},
-        {"Stimme von Südhöhe", "D", Kind::International,
-         {"Deutsch", "Englisch", "Spanisch", "Russisch"}, {"Südhöhe-Kranzberg", kRelayKaltenbrunn},
-         {250, 500}, {{"Europa", -1}, {"Osteuropa", 75}, {"Nordamerika", 300}, {"Südamerika", 240},
-                      {"Naher Osten", 125}}, 19, 15},
-        {"La Voix de l'Étoile", "F", Kind::International,
-         {"Französisch", "Englisch", "Arabisch"}, {"Mont-Aigrelet", kRelayIleGrise}, {250, 500},
-         {{"Westafrika", 190}, {"Nordafrika", 170}, {"Naher Osten", 110}, {"Karibik", 260}}, 16, 5},
-        {"Glückswelle Ost", "AUT", Kind::International,
-         {"Deutsch", "Englisch", "Ungarisch"}, {"Großbärnbach"}, {100},
-         {{"Mitteleuropa", -1}, {"Osteuropa", 80}, {"Südeuropa", 160}}, 9},
-        {"Señal Andina", "PRU", Kind::Regional,
-         {"Spanisch", "Quechua"}, {"Cerro Ñaupa"}, {5, 10},
-         {{"Inland", -1}, {"Südamerika", 140}}, 7},
-        {"Radio Fjällsång", "NOR", Kind::Regional,
-         {"Norwegisch", "Samisch"}, {"Høgstøl"}, {50},
-         {{"Nordeuropa", -1}, {"Nordatlantik", 280}}, 6},
-        {"Radio Alpenglühn", "SUI", Kind::International,
-         {"Deutsch", "Französisch", "Italienisch", "Rätoromanisch"}, {"Pizzo Brüll", kRelayIleGrise},
-         {100, 250}, {{"Europa", -1}, {"Südamerika", 235}, {"Ostasien", 60}}, 12, 25},
-        {"Onda Mediterránea Libre", "E", Kind::International,
-         {"Spanisch", "Katalanisch", "Englisch"}, {"Peñascal"}, {100, 200},
-         {{"Südeuropa", 90}, {"Mittelamerika", 265}, {"Nordafrika", 180}}, 10},
-        {"Welle Moorbrück", "D", Kind::Regional,
-         {"Deutsch", "Plattdeutsch"}, {"Moorbrück"}, {10},
-         {{"Mitteleuropa", -1}}, 5},
-        {"Radio Cumbre Dorada", "ARG", Kind::International,
-         {"Spanisch", "Englisch", "Deutsch"}, {"General Ibáñez"}, {100},
-         {{"Südamerika", -1}, {"Europa", 45}, {"Nordamerika", 340}}, 10},
-        {"Rádio Ipê Amarelo", "BRA", Kind::Regional,
-         {"Portugiesisch"}, {"Lagoa do Ipê"}, {10, 25},
-         {{"Inland", -1}, {"Südamerika", 200}}, 7},
-        {"Ondes Boréales", "CAN", Kind::International,
-         {"Französisch", "Englisch", "Inuktitut"}, {"Baie-des-Brumes"}, {100, 250},
-         {{"Nordamerika", -1}, {"Europa", 55}, {"Karibik", 170}}, 10, 10},
-        {"Radio Kauri Coast", "NZL", Kind::International,
-         {"Englisch", "Maori"}, {"Wairangi Flat"}, {100},
-         {{"Ozeanien", 20}, {"Pazifik", 40}, {"Südostasien", 300}}, 9, 20},
-        {"Voice of the Tamarind Hills", "IND", Kind::International,
-         {"Hindi", "Englisch", "Tamil"}, {"Tamarind Ghat"}, {250, 500},
-         {{"Südasien", -1}, {"Naher Osten", 290}, {"Ostafrika", 250}, {"Südostasien", 95}}, 13},
-        {"Radio Kiri no Oto", "J", Kind::International,
-         {"Japanisch", "Englisch", "Chinesisch"}, {"Yamabuki-Hara"}, {300},
-         {{"Ostasien", 270}, {"Südostasien", 230}, {"Nordamerika", 45}}, 10},
-        {"Stimme der Heide", "D", Kind::Regional,
-         {"Deutsch"}, {"Heidkrug"}, {1, 5},
-         {{"Mitteleuropa", -1}}, 4},
-        {"Radio Mélodie Sahel", "MLI", Kind::Regional,
-         {"Französisch", "Bambara"}, {"Kéniéba-Plateau"}, {50},
-         {{"Westafrika", -1}}, 6},
-        {"Rádio Sertão Aberto", "BRA", Kind::Regional,
-         {"Portugiesisch"}, {"Serra do Jatobá"}, {10},
-         {{"Inland", -1}}, 4},
-        {"Radio Kuutamo", "FIN", Kind::International,
-         {"Finnisch", "Schwedisch", "Englisch"}, {"Hämeenselkä"}, {100},
-         {{"Nordeuropa", -1}, {"Mitteleuropa", 210}}, 7, 30},
-        {"Kystradio Ærøby", "DNK", Kind::Regional,
-         {"Dänisch", "Englisch"}, {"Ærøby Strand"}, {10},
-         {{"Nordeuropa", -1}, {"Nordatlantik", 300}}, 4},
-        {"Evangeliumsstimme Weißtal", "D", Kind::International,
+        {"Radio Bergström",
+         "S",
+         Kind::International,
+         {"Schwedisch", "Englisch", "Deutsch"},
+         {"Hälleberga", kRelayKaltenbrunn},
+         {100, 250},
+         {{"Nordeuropa", 20}, {"Mitteleuropa", 190}, {"Nordamerika", 300}, {"Westeuropa", 230}},
+         13,
+         10},
+        {"Rádio Atlântico Livre",
+         "POR",
+         Kind::International,
+         {"Portugiesisch", "Englisch", "Französisch"},
+         {kRelayVilar},
+         {250, 300},
+         {{"Südamerika", 230}, {"Westafrika", 175}, {"Südliches Afrika", 160}, {"Westeuropa", 40}},
+         15,
+         5},
+        {"Stimme von Südhöhe",
+         "D",
+         Kind::International,
+         {"Deutsch", "Englisch", "Spanisch", "Russisch"},
+         {"Südhöhe-Kranzberg", kRelayKaltenbrunn},
+         {250, 500},
+         {{"Europa", -1},
+          {"Osteuropa", 75},
+          {"Nordamerika", 300},
+          {"Südamerika", 240},
+          {"Naher Osten", 125}},
+         19,
+         15},
+        {"La Voix de l'Étoile",
+         "F",
+         Kind::International,
+         {"Französisch", "Englisch", "Arabisch"},
+         {"Mont-Aigrelet", kRelayIleGrise},
+         {250, 500},
+         {{"Westafrika", 190}, {"Nordafrika", 170}, {"Naher Osten", 110}, {"Karibik", 260}},
+         16,
+         5},
+        {"Glückswelle Ost",
+         "AUT",
+         Kind::International,
+         {"Deutsch", "Englisch", "Ungarisch"},
+         {"Großbärnbach"},
+         {100},
+         {{"Mitteleuropa", -1}, {"Osteuropa", 80}, {"Südeuropa", 160}},
+         9},
+        {"Señal Andina",
+         "PRU",
+         Kind::Regional,
+         {"Spanisch", "Quechua"},
+         {"Cerro Ñaupa"},
+         {5, 10},
+         {{"Inland", -1}, {"Südamerika", 140}},
+         7},
+        {"Radio Fjällsång",
+         "NOR",
+         Kind::Regional,
+         {"Norwegisch", "Samisch"},
+         {"Høgstøl"},
+         {50},
+         {{"Nordeuropa", -1}, {"Nordatlantik", 280}},
+         6},
+        {"Radio Alpenglühn",
+         "SUI",
+         Kind::International,
+         {"Deutsch", "Französisch", "Italienisch", "Rätoromanisch"},
+         {"Pizzo Brüll", kRelayIleGrise},
+         {100, 250},
+         {{"Europa", -1}, {"Südamerika", 235}, {"Ostasien", 60}},
+         12,
+         25},
+        {"Onda Mediterránea Libre",
+         "E",
+         Kind::International,
+         {"Spanisch", "Katalanisch", "Englisch"},
+         {"Peñascal"},
+         {100, 200},
+         {{"Südeuropa", 90}, {"Mittelamerika", 265}, {"Nordafrika", 180}},
+         10},
+        {"Welle Moorbrück",
+         "D",
+         Kind::Regional,
+         {"Deutsch", "Plattdeutsch"},
+         {"Moorbrück"},
+         {10},
+         {{"Mitteleuropa", -1}},
+         5},
+        {"Radio Cumbre Dorada",
+         "ARG",
+         Kind::International,
+         {"Spanisch", "Englisch", "Deutsch"},
+         {"General Ibáñez"},
+         {100},
+         {{"Südamerika", -1}, {"Europa", 45}, {"Nordamerika", 340}},
+         10},
+        {"Rádio Ipê Amarelo",
+         "BRA",
+         Kind::Regional,
+         {"Portugiesisch"},
+         {"Lagoa do Ipê"},
+         {10, 25},
+         {{"Inland", -1}, {"Südamerika", 200}},
+         7},
+        {"Ondes Boréales",
+         "CAN",
+         Kind::International,
+         {"Französisch", "Englisch", "Inuktitut"},
+         {"Baie-des-Brumes"},
+         {100, 250},
+         {{"Nordamerika", -1}, {"Europa", 55}, {"Karibik", 170}},
+         10,
+         10},
+        {"Radio Kauri Coast",
+         "NZL",
+         Kind::International,
+         {"Englisch", "Maori"},
+         {"Wairangi Flat"},
+         {100},
+         {{"Ozeanien", 20}, {"Pazifik", 40}, {"Südostasien", 300}},
+         9,
+         20},
+        {"Voice of the Tamarind Hills",
+         "IND",
+         Kind::International,
+         {"Hindi", "Englisch", "Tamil"},
+         {"Tamarind Ghat"},
+         {250, 500},
+         {{"Südasien", -1}, {"Naher Osten", 290}, {"Ostafrika", 250}, {"Südostasien", 95}},
+         13},
+        {"Radio Kiri no Oto",
+         "J",
+         Kind::International,
+         {"Japanisch", "Englisch", "Chinesisch"},
+         {"Yamabuki-Hara"},
+         {300},
+         {{"Ostasien", 270}, {"Südostasien", 230}, {"Nordamerika", 45}},
+         10},
+        {"Stimme der Heide",
+         "D",
+         Kind::Regional,
+         {"Deutsch"},
+         {"Heidkrug"},
+         {1, 5},
+         {{"Mitteleuropa", -1}},
+         4},
+        {"Radio Mélodie Sahel",
+         "MLI",
+         Kind::Regional,
+         {"Französisch", "Bambara"},
+         {"Kéniéba-Plateau"},
+         {50},
+         {{"Westafrika", -1}},
+         6},
+        {"Rádio Sertão Aberto",
+         "BRA",
+         Kind::Regional,
+         {"Portugiesisch"},
+         {"Serra do Jatobá"},
+         {10},
+         {{"Inland", -1}},
+         4},
+        {"Radio Kuutamo",
+         "FIN",
+         Kind::International,
+         {"Finnisch", "Schwedisch", "Englisch"},
+         {"Hämeenselkä"},
+         {100},
+         {{"Nordeuropa", -1}, {"Mitteleuropa", 210}},
+         7,
+         30},
+        {"Kystradio Ærøby",
+         "DNK",
+         Kind::Regional,
+         {"Dänisch", "Englisch"},
+         {"Ærøby Strand"},
+         {10},
+         {{"Nordeuropa", -1}, {"Nordatlantik", 300}},
+         4},
+        {"Evangeliumsstimme Weißtal",
+         "D",
+         Kind::International,
          {"Deutsch", "Englisch", "Russisch", "Französisch", "Suaheli", "Arabisch"},
-         {kRelayKaltenbrunn, kRelayVilar}, {100, 250},
-         {{"Europa", -1}, {"Osteuropa", 70}, {"Ostafrika", 145}, {"Westafrika", 185},
-          {"Naher Osten", 120}}, 16},
-        {"Emisora Brisa Caribeña", "DOM", Kind::Regional,
-         {"Spanisch", "Englisch"}, {"Loma del Aljibe"}, {50},
-         {{"Karibik", -1}, {"Mittelamerika", 250}}, 5},
-        {"DRM-Versuchssender Lindenhügel", "D", Kind::Experimental,
-         {"Deutsch", "Englisch"}, {"Lindenhügel"}, {10, 30},
-         {{"Mitteleuropa", -1}, {"Europa", 190}}, 6, 100},
-        {"Radio Oasis Bleue", "MRC", Kind::International,
-         {"Arabisch", "Französisch", "Spanisch"}, {"Aït Zerga"}, {250},
-         {{"Nordafrika", -1}, {"Westeuropa", 20}, {"Naher Osten", 85}}, 9},
-        {"Saut an-Nakhil", "EGY", Kind::International,
-         {"Arabisch", "Englisch", "Französisch"}, {"Wadi Nakhla"}, {250, 500},
-         {{"Naher Osten", 90}, {"Nordafrika", 270}, {"Europa", 320}, {"Ostafrika", 165}}, 10},
-        {"Sauti ya Mlima Kijani", "KEN", Kind::Regional,
-         {"Suaheli", "Englisch"}, {"Mlima Kijani"}, {50, 100},
-         {{"Ostafrika", -1}}, 6},
-        {"Radio Steppenwind", "KAZ", Kind::International,
-         {"Kasachisch", "Russisch", "Deutsch"}, {"Aqtoghai"}, {100},
-         {{"Zentralasien", -1}, {"Europa", 290}}, 7},
-        {"Radio Möwenkap", "D", Kind::Hobby,
-         {"Deutsch", "Plattdeutsch", "Englisch"}, {"Möwenkap-Deich"}, {1},
-         {{"Mitteleuropa", -1}}, 4},
-        {"Rádio Maré Alta", "CPV", Kind::Regional,
-         {"Portugiesisch", "Kreolisch"}, {"Ponta do Sal Grosso"}, {25},
-         {{"Westafrika", -1}, {"Inland", -1}}, 4},
-        {"Radio Høgfjell Kringkast", "NOR", Kind::International,
-         {"Norwegisch", "Englisch"}, {"Høgstøl", kRelayKaltenbrunn}, {100},
-         {{"Nordeuropa", -1}, {"Nordamerika", 290}, {"Europa", 180}}, 7},
-        {"Radio Lagon Turquoise", "NCL", Kind::Regional,
-         {"Französisch", "Englisch"}, {"Baie des Tortues"}, {20},
-         {{"Ozeanien", -1}, {"Pazifik", 60}}, 5},
-        {"Kurzwellenfreunde Ährental", "D", Kind::Hobby,
-         {"Deutsch", "Englisch", "Esperanto"}, {"Ährental", kRelayKaltenbrunn}, {1, 10},
-         {{"Mitteleuropa", -1}, {"Europa", 230}}, 6},
-        {"Radio Nachtfalke", "HOL", Kind::Hobby,
-         {"Niederländisch", "Englisch", "Deutsch"}, {"Veendijk"}, {1},
-         {{"Westeuropa", -1}}, 4},
-        {"Radio Äolus", "GRC", Kind::International,
-         {"Griechisch", "Englisch", "Deutsch"}, {"Ákra Lefki"}, {100},
-         {{"Südeuropa", -1}, {"Mitteleuropa", 320}, {"Australien", 105}}, 7},
-        {"Radio Tierra Fénix", "MEX", Kind::Regional,
-         {"Spanisch", "Náhuatl"}, {"San Andrés Tlaloc"}, {10, 50},
-         {{"Mittelamerika", -1}, {"Nordamerika", 0}}, 5},
-        {"Radio Savanne Dorée", "AFS", Kind::International,
-         {"Englisch", "Afrikaans", "Französisch", "Portugiesisch"}, {"Klipfontein-Süd"}, {250},
-         {{"Südliches Afrika", -1}, {"Ostafrika", 20}, {"Westafrika", 330}, {"Europa", 355}}, 10},
-        {"Radio Türkisbucht", "TUR", Kind::International,
-         {"Türkisch", "Englisch", "Deutsch"}, {"Kayaçal Tepe"}, {250},
-         {{"Europa", 300}, {"Naher Osten", 120}, {"Zentralasien", 70}}, 8},
+         {kRelayKaltenbrunn, kRelayVilar},
+         {100, 250},
+         {{"Europa", -1},
+          {"Osteuropa", 70},
+          {"Ostafrika", 145},
+          {"Westafrika", 185},
+          {"Naher Osten", 120}},
+         16},
+        {"Emisora Brisa Caribeña",
+         "DOM",
+         Kind::Regional,
+         {"Spanisch", "Englisch"},
+         {"Loma del Aljibe"},
+         {50},
+         {{"Karibik", -1}, {"Mittelamerika", 250}},
+         5},
+        {"DRM-Versuchssender Lindenhügel",
+         "D",
+         Kind::Experimental,
+         {"Deutsch", "Englisch"},
+         {"Lindenhügel"},
+         {10, 30},
+         {{"Mitteleuropa", -1}, {"Europa", 190}},
+         6,
+         100},
+        {"Radio Oasis Bleue",
+         "MRC",
+         Kind::International,
+         {"Arabisch", "Französisch", "Spanisch"},
+         {"Aït Zerga"},
+         {250},
+         {{"Nordafrika", -1}, {"Westeuropa", 20}, {"Naher Osten", 85}},
+         9},
+        {"Saut an-Nakhil",
+         "EGY",
+         Kind::International,
+         {"Arabisch", "Englisch", "Französisch"},
+         {"Wadi Nakhla"},
+         {250, 500},
+         {{"Naher Osten", 90}, {"Nordafrika", 270}, {"Europa", 320}, {"Ostafrika", 165}},
+         10},
+        {"Sauti ya Mlima Kijani",
+         "KEN",
+         Kind::Regional,
+         {"Suaheli", "Englisch"},
+         {"Mlima Kijani"},
+         {50, 100},
+         {{"Ostafrika", -1}},
+         6},
+        {"Radio Steppenwind",
+         "KAZ",
+         Kind::International,
+         {"Kasachisch", "Russisch", "Deutsch"},
+         {"Aqtoghai"},
+         {100},
+         {{"Zentralasien", -1}, {"Europa", 290}},
+         7},
+        {"Radio Möwenkap",
+         "D",
+         Kind::Hobby,
+         {"Deutsch", "Plattdeutsch", "Englisch"},
+         {"Möwenkap-Deich"},
+         {1},
+         {{"Mitteleuropa", -1}},
+         4},
+        {"Rádio Maré Alta",
+         "CPV",
+         Kind::Regional,
+         {"Portugiesisch", "Kreolisch"},
+         {"Ponta do Sal Grosso"},
+         {25},
+         {{"Westafrika", -1}, {"Inland", -1}},
+         4},
+        {"Radio Høgfjell Kringkast",
+         "NOR",
+         Kind::International,
+         {"Norwegisch", "Englisch"},
+         {"Høgstøl", kRelayKaltenbrunn},
+         {100},
+         {{"Nordeuropa", -1}, {"Nordamerika", 290}, {"Europa", 180}},
+         7},
+        {"Radio Lagon Turquoise",
+         "NCL",
+         Kind::Regional,
+         {"Französisch", "Englisch"},
+         {"Baie des Tortues"},
+         {20},
+         {{"Ozeanien", -1}, {"Pazifik", 60}},
+         5},
+        {"Kurzwellenfreunde Ährental",
+         "D",
+         Kind::Hobby,
+         {"Deutsch", "Englisch", "Esperanto"},
+         {"Ährental", kRelayKaltenbrunn},
+         {1, 10},
+         {{"Mitteleuropa", -1}, {"Europa", 230}},
+         6},
+        {"Radio Nachtfalke",
+         "HOL",
+         Kind::Hobby,
+         {"Niederländisch", "Englisch", "Deutsch"},
+         {"Veendijk"},
+         {1},
+         {{"Westeuropa", -1}},
+         4},
+        {"Radio Äolus",
+         "GRC",
+         Kind::International,
+         {"Griechisch", "Englisch", "Deutsch"},
+         {"Ákra Lefki"},
+         {100},
+         {{"Südeuropa", -1}, {"Mitteleuropa", 320}, {"Australien", 105}},
+         7},
+        {"Radio Tierra Fénix",
+         "MEX",
+         Kind::Regional,
+         {"Spanisch", "Náhuatl"},
+         {"San Andrés Tlaloc"},
+         {10, 50},
+         {{"Mittelamerika", -1}, {"Nordamerika", 0}},
+         5},
+        {"Radio Savanne Dorée",
+         "AFS",
+         Kind::International,
+         {"Englisch", "Afrikaans", "Französisch", "Portugiesisch"},
+         {"Klipfontein-Süd"},
+         {250},
+         {{"Südliches Afrika", -1}, {"Ostafrika", 20}, {"Westafrika", 330}, {"Europa", 355}},
+         10},
+        {"Radio Türkisbucht",
+         "TUR",
+         Kind::International,
+         {"Türkisch", "Englisch", "Deutsch"},
+         {"Kayaçal Tepe"},
+         {250},
+         {{"Europa", 300}, {"Naher Osten", 120}, {"Zentralasien", 70}},
+         8},
         // Local medium wave.
-        {"Mittelwelle Mühlbach", "D", Kind::MediumWave,
-         {"Deutsch"}, {"Mühlbach am Ried"}, {5, 20}, {{"Inland", -1}}, 3},
-        {"Radio Cañada Verde", "E", Kind::MediumWave,
-         {"Spanisch"}, {"Cañada Verde"}, {10, 50}, {{"Inland", -1}}, 3},
-        {"Radio Côte Sauvage", "F", Kind::MediumWave,
-         {"Französisch", "Bretonisch"}, {"Pointe-aux-Goélands"}, {20}, {{"Inland", -1}}, 3},
-        {"Stimme von Südhöhe", "D", Kind::MediumWave,
-         {"Deutsch"}, {"Südhöhe-Kranzberg"}, {300}, {{"Europa", -1}}, 3},
-        {"Radio Alpenglühn", "SUI", Kind::MediumWave,
-         {"Deutsch", "Italienisch"}, {"Pizzo Brüll"}, {100}, {{"Mitteleuropa", -1}}, 2},
-        {"Welle Ostkap Nord", "FIN", Kind::MediumWave,
-         {"Finnisch", "Schwedisch"}, {"Öja"}, {10}, {{"Inland", -1}}, 2},
-        {"Radio Grünland-Heimat", "AUT", Kind::MediumWave,
-         {"Deutsch"}, {"Großbärnbach"}, {50}, {{"Mitteleuropa", -1}}, 3},
-        {"Saut an-Nakhil", "EGY", Kind::MediumWave,
-         {"Arabisch"}, {"Wadi Nakhla"}, {1000}, {{"Naher Osten", -1}}, 2},
+        {"Mittelwelle Mühlbach",
+         "D",
+         Kind::MediumWave,
+         {"Deutsch"},
+         {"Mühlbach am Ried"},
+         {5, 20},
+         {{"Inland", -1}},
+         3},
+        {"Radio Cañada Verde",
+         "E",
+         Kind::MediumWave,
+         {"Spanisch"},
+         {"Cañada Verde"},
+         {10, 50},
+         {{"Inland", -1}},
+         3},
+        {"Radio Côte Sauvage",
+         "F",
+         Kind::MediumWave,
+         {"Französisch", "Bretonisch"},
+         {"Pointe-aux-Goélands"},
+         {20},
+         {{"Inland", -1}},
+         3},
+        {"Stimme von Südhöhe",
+         "D",
+         Kind::MediumWave,
+         {"Deutsch"},
+         {"Südhöhe-Kranzberg"},
+         {300},
+         {{"Europa", -1}},
+         3},
+        {"Radio Alpenglühn",
+         "SUI",
+         Kind::MediumWave,
+         {"Deutsch", "Italienisch"},
+         {"Pizzo Brüll"},
+         {100},
+         {{"Mitteleuropa", -1}},
+         2},
+        {"Welle Ostkap Nord",
+         "FIN",
+         Kind::MediumWave,
+         {"Finnisch", "Schwedisch"},
+         {"Öja"},
+         {10},
+         {{"Inland", -1}},
+         2},
+        {"Radio Grünland-Heimat",
+         "AUT",
+         Kind::MediumWave,
+         {"Deutsch"},
+         {"Großbärnbach"},
+         {50},
+         {{"Mitteleuropa", -1}},
+         3},
+        {"Saut an-Nakhil",
+         "EGY",
+         Kind::MediumWave,
+         {"Arabisch"},
+         {"Wadi Nakhla"},
+         {1000},
+         {{"Naher Osten", -1}},
+         2},
     };
     return list;
 }
@@ -278,15 +532,15 @@ struct Schedule {
     std::map<std::pair<std::string, int>, std::vector<int>> stationChannels;
     std::set<int> usedMw;
 
-    int channelFor(const Station &s, const std::vector<Band> &bands, bool fresh)
+    int channelFor(const Station& s, const std::vector<Band>& bands, bool fresh)
     {
         const int bandIndex = rng.below(int(bands.size()));
-        const Band &band = bands[size_t(bandIndex)];
-        auto &own = stationChannels[{s.name, band.low}];
+        const Band& band = bands[size_t(bandIndex)];
+        auto& own = stationChannels[{s.name, band.low}];
         if (!own.empty() && !fresh && (own.size() > 1 || !rng.chance(30)))
             return own[size_t(rng.below(int(own.size())))];
 
-        auto &pool = channelPool[band.low];
+        auto& pool = channelPool[band.low];
         int f;
         if (pool.size() >= 7 || (!pool.empty() && rng.chance(35))) {
             f = pool[size_t(rng.below(int(pool.size())))];
@@ -319,10 +573,43 @@ QString timeSpan(int startMin, int lengthMin)
     return QString::asprintf("%02d%02d-%02d%02d", startMin / 60, startMin % 60, end / 60, end % 60);
 }
 
-const std::vector<QString> kDaysCommon = {"1234567", "1234567", "1234567", "1234567", "1234567",
-                                          "1234567", "Mo-Fr", "12345", "Sa-So", "67", "7",
-                                          "1357", "246", "Sa", "So", "23456"};
-const std::vector<QString> kDaysHobby = {"7", "67", "Sa", "So", "Sa-So", "1234567", "5", "6"};
+// The days column in the publisher's forms: empty for every day, digits with 1 = Monday,
+// English two-letter names alone, in lists, run together and as ranges that may wrap the week,
+// the n-th weekday of the month ("1.Sa"), and irregular words ("irr", "irrSa").
+const std::vector<QString> kDaysCommon = {
+    "",      "",      "",     "",      "",   "",   "",    "",      "",      "",   "",    "",
+    "Mo-Fr", "12345", "SaSu", "Sa-Su", "67", "Su", "135", "Tu,Fr", "We-Mo", "Sa", "246", "Th-Mo"};
+const std::vector<QString> kDaysHobby = {"irr",  "irr",  "irrSa", "irrSu", "Sa", "Su",
+                                         "SaSu", "1.Sa", "3.Su",  "Fr-Su", "6",  "7"};
+
+// When a row is valid in the year: the persistence code (column 9) and the first and last date
+// (columns 10 and 11, "DDMM", a bracketed note after a date does not count).
+struct Validity {
+    const char* code;
+    const char* first;
+    const char* last;
+};
+const Validity kWholeYear = {"1", "", ""};
+const Validity kFebruary = {"3", "0102", "2902"};
+const Validity kFeastDay = {"3", "", ""};
+const std::vector<Validity> kValidities = {
+    kWholeYear,
+    kWholeYear,
+    kWholeYear,
+    kWholeYear,
+    kWholeYear,
+    kWholeYear,
+    kWholeYear,
+    kWholeYear,
+    kWholeYear,
+    kWholeYear,
+    {"2", "2903", "2510"},   // the summer season
+    {"2", "2610", "2803"},   // the winter season, across the new year
+    {"2", "", "3110[0924]"}, // until the end of October, a note after it
+    {"2", "0111", ""},       // from November to the end of the year
+    {"2", "0103", "3010"},
+    {"2", "[0923]", ""}, // a note alone: no date
+};
 
 struct Row {
     int khz;
@@ -333,7 +620,7 @@ struct Row {
 std::vector<Row> buildSchedule()
 {
     Schedule sch;
-    Random &rng = sch.rng;
+    Random& rng = sch.rng;
     std::vector<Row> rows;
 
     // Minutes already taken per station and frequency, so a station never
@@ -342,13 +629,13 @@ std::vector<Row> buildSchedule()
     // Number of stations on the air per frequency and minute.
     std::map<int, std::vector<uint8_t>> onAir;
 
-    auto addRow = [&](int khz, int start, int length, const QString &days, const Station &s,
-                      const char *language, const Target &target, const QString &remark,
-                      const char *site, int power) {
-        auto &minutes = busy[{s.name, khz}];
+    auto addRow = [&](int khz, int start, int length, const QString& days, const Station& s,
+                      const char* language, const Target& target, const QString& remark,
+                      const Validity& valid) {
+        auto& minutes = busy[{s.name, khz}];
         if (minutes.empty())
             minutes.assign(24 * 60, false);
-        auto &users = onAir[khz];
+        auto& users = onAir[khz];
         if (users.empty())
             users.assign(24 * 60, 0);
         int others = 0;
@@ -377,44 +664,63 @@ std::vector<Row> buildSchedule()
         r.fields[5] = QString::fromUtf8(language);
         r.fields[6] = QString::fromUtf8(target.area);
         r.fields[7] = remark;
-        r.fields[8] = QString::fromUtf8(site);
-        r.fields[9] = QString::number(power);
-        r.fields[10] = target.azimuth < 0 ? QStringLiteral("ND") : QString::number(target.azimuth);
+        r.fields[8] = QString::fromUtf8(valid.code);
+        r.fields[9] = QString::fromUtf8(valid.first);
+        r.fields[10] = QString::fromUtf8(valid.last);
         rows.push_back(r);
         return true;
     };
 
-    for (const Station &s : stations()) {
+    for (const Station& s : stations()) {
         if (s.kind == Kind::MediumWave) {
             const int khz = sch.mediumWaveChannel();
             const int dayPower = s.powers.back();
             const int nightPower = s.powers.front();
-            const Target &t = s.targets.front();
+            const Target& t = s.targets.front();
             if (s.entries >= 3) {
                 // Full power by day, reduced at night.
-                addRow(khz, 4 * 60, 18 * 60, "1234567", s, s.languages.front(), t, "", s.sites.front(), dayPower);
-                addRow(khz, 22 * 60, 6 * 60, "1234567", s, s.languages.front(), t,
-                       nightPower == dayPower ? QStringLiteral("VAR") : QString(), s.sites.front(), nightPower);
+                addRow(khz, 4 * 60, 18 * 60, "", s, s.languages.front(), t, "", kWholeYear);
+                addRow(khz, 22 * 60, 6 * 60, "", s, s.languages.front(), t,
+                       nightPower == dayPower ? QStringLiteral("VAR") : QString(), kWholeYear);
                 // A weekly extra: a programme in the second language, or a
                 // special broadcast.
                 const int hour = 6 + rng.below(14);
                 if (s.languages.size() > 1) {
-                    addRow(khz, hour * 60, 60, rng.pick(kDaysHobby), s, s.languages[1], t, "",
-                           s.sites.front(), dayPower);
+                    addRow(khz, hour * 60, 60, rng.pick(kDaysCommon), s, s.languages[1], t, "",
+                           kWholeYear);
                 } else {
                     static const std::vector<QString> special = {"FEB", "TEST", "VAR", "FEB"};
-                    addRow(khz, hour * 60, 120, "7", s, s.languages.front(), t, rng.pick(special),
-                           s.sites.front(), dayPower);
+                    const QString remark = rng.pick(special);
+                    addRow(khz, hour * 60, 120, remark == "TEST" ? "test" : "Su", s,
+                           s.languages.front(), t, remark,
+                           remark == "FEB" ? kFebruary : kWholeYear);
                 }
             } else {
-                addRow(khz, 0, 24 * 60, "1234567", s, s.languages.front(), t, "", s.sites.front(), dayPower);
+                // On air all day, every day of the year.
+                addRow(khz, 0, 24 * 60, "", s, s.languages.front(), t, "", kWholeYear);
                 if (s.languages.size() > 1)
-                    addRow(khz, 19 * 60, 30, "Mo-Fr", s, s.languages[1], t, "", s.sites.front(), dayPower);
+                    addRow(khz, 19 * 60, 30, "Mo-Fr", s, s.languages[1], t, "", kWholeYear);
                 else
-                    addRow(khz, 23 * 60, 60, "1234567", s, s.languages.front(), t, "DRM TEST",
-                           s.sites.front(), dayPower / 10);
+                    addRow(khz, 23 * 60, 60, "tent", s, s.languages.front(), t, "DRM TEST",
+                           kWholeYear);
             }
             continue;
+        }
+
+        // Domestic services on the tropical bands run round the clock, every day of the year.
+        if (s.kind == Kind::Regional) {
+            addRow(sch.channelFor(s, kTropicalBands, true), 0, 24 * 60, "", s, s.languages.front(),
+                   s.targets.front(), "", kWholeYear);
+        }
+
+        // Feast-day programmes: a day and a month in the days column.
+        if (s.kind == Kind::International && rng.chance(40)) {
+            static const std::vector<std::pair<QString, int>> feasts = {
+                {"24Dec", 22 * 60 + 30}, {"25Dec", 9 * 60}, {"1Jan", 10 * 60}, {"12Apr", 18 * 60}};
+            static size_t nextFeast = 0;
+            const auto& [days, start] = feasts[nextFeast++ % feasts.size()];
+            addRow(sch.channelFor(s, kNightBands, true), start, 120, days, s, s.languages.front(),
+                   s.targets.front(), "", kFeastDay);
         }
 
         int made = 0;
@@ -431,8 +737,9 @@ std::vector<Row> buildSchedule()
             int minute = rng.pick(quarter);
             static const std::vector<int> lengths = {30, 30, 60, 60, 60, 60, 90, 120, 120, 180};
             static const std::vector<int> shortLengths = {15, 30, 30, 60, 60, 120};
-            int length = (s.kind == Kind::Hobby || s.kind == Kind::Regional) ? rng.pick(shortLengths)
-                                                                             : rng.pick(lengths);
+            int length = (s.kind == Kind::Hobby || s.kind == Kind::Regional)
+                             ? rng.pick(shortLengths)
+                             : rng.pick(lengths);
             if (s.kind == Kind::Regional && rng.chance(25)) {
                 minute = 0;
                 length = 4 * 60 + 60 * rng.below(4); // long domestic blocks
@@ -444,7 +751,7 @@ std::vector<Row> buildSchedule()
             // Which band: low frequencies at night, high ones by day.
             const int mid = (start + length / 2) / 60 % 24;
             const bool night = mid >= 19 || mid < 5;
-            const std::vector<Band> *bands;
+            const std::vector<Band>* bands;
             if (s.kind == Kind::Regional)
                 bands = night || rng.chance(50) ? &kTropicalBands : &kNightBands;
             else if (s.kind == Kind::Hobby)
@@ -459,31 +766,39 @@ std::vector<Row> buildSchedule()
             const bool drm = s.drmPercent > 0 && rng.below(100) < s.drmPercent;
             int khz = sch.channelFor(s, *bands, drm && s.kind != Kind::Experimental);
 
-            const Target &target = rng.chance(55) ? s.targets.front() : rng.pick(s.targets);
-            const char *language = rng.chance(50) ? s.languages.front() : rng.pick(s.languages);
-            const char *site = rng.chance(70) ? s.sites.front() : rng.pick(s.sites);
-            int power = rng.pick(s.powers);
-            QString days = s.kind == Kind::Hobby ? rng.pick(kDaysHobby) : rng.pick(kDaysCommon);
+            const Target& target = rng.chance(55) ? s.targets.front() : rng.pick(s.targets);
+            const char* language = rng.chance(50) ? s.languages.front() : rng.pick(s.languages);
+            const char* site = rng.chance(70) ? s.sites.front() : rng.pick(s.sites);
+            // Hobby stations go through their forms in turn, so that each of them occurs.
+            static size_t nextHobbyDays = 0;
+            QString days = s.kind == Kind::Hobby ? kDaysHobby[nextHobbyDays++ % kDaysHobby.size()]
+                                                 : rng.pick(kDaysCommon);
+            const Validity& valid = s.kind == Kind::Hobby ? kWholeYear : rng.pick(kValidities);
 
             QStringList remark;
             if (drm) {
                 remark << "DRM";
-                power = std::max(1, power / 2);
-                if (s.kind == Kind::Experimental && rng.chance(60))
+                if (s.kind == Kind::Experimental && rng.chance(60)) {
                     remark << "TEST";
+                    days = "test";
+                }
             }
             if (s.kind == Kind::Hobby) {
                 remark << "IRR";
                 if (rng.chance(40)) {
                     remark << "USB";
                     khz += 1 + rng.below(4); // sideband stations sit off the 5 kHz raster
+                    // The publisher writes the mode in the days column now and then.
+                    if (rng.chance(40))
+                        days = rng.chance(70) ? "USB" : "LSB";
                 }
             } else if (s.kind == Kind::Regional && rng.chance(12)) {
                 remark << "IRR";
             }
             if (!drm && s.kind != Kind::Hobby && rng.chance(4))
                 remark << "TEST";
-            if (rng.chance(4))
+            const bool february = rng.chance(4);
+            if (february)
                 remark << "FEB";
             if (rng.chance(5))
                 remark << "VAR";
@@ -491,7 +806,8 @@ std::vector<Row> buildSchedule()
             if (std::string(site) != s.sites.front())
                 remark << "RLY";
 
-            if (!addRow(khz, start, length, days, s, language, target, remark.join(' '), site, power))
+            if (!addRow(khz, start, length, days, s, language, target, remark.join(' '),
+                        february ? kFebruary : valid))
                 continue;
             ++made;
 
@@ -502,13 +818,15 @@ std::vector<Row> buildSchedule()
                     QStringList altRemark = remark;
                     altRemark.removeAll("TEST");
                     altRemark.prepend("ALT");
-                    addRow(alt, start, length, days, s, language, target, altRemark.join(' '), site, power);
+                    // The publisher marks some standby rows in the days column as well.
+                    addRow(alt, start, length, rng.chance(30) ? QStringLiteral("alt") : days, s,
+                           language, target, altRemark.join(' '), valid);
                 }
             }
         }
     }
 
-    std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
         return std::tie(a.khz, a.startMin, a.fields[4]) < std::tie(b.khz, b.startMin, b.fields[4]);
     });
     return rows;
@@ -517,11 +835,11 @@ std::vector<Row> buildSchedule()
 std::vector<QString> csvLines()
 {
     std::vector<QString> lines;
-    lines.push_back(QStringLiteral(
-        "kHz;Zeit UTC;Tage;Land;Station;Sprache;Zielgebiet;Bemerkung;Sender;Leistung kW;Azimut"));
-    for (const Row &r : buildSchedule()) {
+    lines.push_back(
+        QStringLiteral("kHz;Zeit UTC;Tage;Land;Station;Sprache;Zielgebiet;Bemerkung;P;Start;Stop"));
+    for (const Row& r : buildSchedule()) {
         QStringList fields;
-        for (const QString &f : r.fields) {
+        for (const QString& f : r.fields) {
             if (f.contains(';') || f.contains('"')) {
                 std::fprintf(stderr, "make_samples: field needs quoting: %s\n", qPrintable(f));
                 std::exit(1);
@@ -536,7 +854,7 @@ std::vector<QString> csvLines()
 // ---------------------------------------------------------------------------
 // read.txt
 
-const char *const kNotes = R"(TOLVAR - Kurzwellen-Sendeplan
+const char* const kNotes = R"(TOLVAR - Kurzwellen-Sendeplan
 Hinweise zur Datei tolvar.csv
 =============================
 
@@ -564,10 +882,16 @@ Spalten
                  Versorgung des eigenen Landes
  8  Bemerkung    Abkürzungen, siehe unten; mehrere sind durch Leerzeichen
                  getrennt
- 9  Sender       Standort des Senders
-10  Leistung kW  Senderleistung in Kilowatt
-11  Azimut       Hauptstrahlrichtung der Antenne in Grad (0 = Nord,
-                 90 = Ost, 180 = Süd, 270 = West); ND = nicht gerichtet
+ 9  P            Beständigkeit: 1 = ganzjährig im Plan, 2 = nur in
+                 einem Zeitraum (siehe Start und Stop), 3 = einzelne
+                 Sondersendung
+10  Start        erster Sendetag als TTMM, z.B. 2903 = 29. März; leer =
+                 seit Jahresbeginn
+11  Stop         letzter Sendetag als TTMM, z.B. 2510 = 25. Oktober; leer =
+                 bis Jahresende. Liegt Stop vor Start (2610 bis 2803), geht
+                 der Zeitraum über den Jahreswechsel. Eine Angabe in eckigen
+                 Klammern, z.B. 3110[0924], ist nur ein Vermerk und zählt
+                 nicht; 2902 gilt in Jahren ohne 29. Februar als 28. Februar.
 
 Abkürzungen in der Spalte Bemerkung
 -----------------------------------
@@ -597,10 +921,18 @@ Ausweichfrequenz auf einem Relaissender.
 
 Tage
 ----
-1 = Montag, 2 = Dienstag, 3 = Mittwoch, 4 = Donnerstag, 5 = Freitag,
-6 = Samstag, 7 = Sonntag. "1234567" heißt täglich, "1357" Montag,
-Mittwoch, Freitag und Sonntag. Daneben kommen die Schreibweisen
-"Mo-Fr" (Montag bis Freitag), "Sa-So" (Wochenende), "Sa" und "So" vor.
+Leer heißt täglich. Ziffern: 1 = Montag, 2 = Dienstag, 3 = Mittwoch,
+4 = Donnerstag, 5 = Freitag, 6 = Samstag, 7 = Sonntag; "135" heißt
+Montag, Mittwoch und Freitag. Daneben stehen englische Kürzel: Mo Tu We
+Th Fr Sa Su, einzeln ("Su" = Sonntag), als Liste ("Tu,Fr"), aneinander
+geschrieben ("SaSu" = Wochenende) oder als Bereich ("Mo-Fr", auch über
+das Wochenende hinweg: "We-Mo" = Mittwoch bis Montag). "1.Sa" ist der
+erste Samstag im Monat, "3.Su" der dritte Sonntag. Ein Tag mit Monat wie
+"24Dec" gilt nur an diesem Datum. "irr", "alt", "tent" und "test" heißen
+unregelmäßig, "irrSa" unregelmäßig am Samstag. "USB" oder "LSB" in dieser
+Spalte nennen nur die Sendeart: täglich.
+Eine Sendung über Mitternacht gehört zu dem Tag, an dem sie beginnt:
+"2300-0100" mit "Su" läuft von Sonntag 23 Uhr bis Montag 1 Uhr UTC.
 
 Länderkürzel
 ------------
@@ -632,12 +964,12 @@ Tipps zum Empfang
 - TEST-Sendungen und FEB-Sendungen sind gute Gelegenheiten für
   Empfangsberichte, weil dort wenige Hörer zuhören.
 - Eine DRM TEST-Zeile kann wochenlang ausbleiben.
-- RLY-Zeilen nennen in der Spalte Sender den Relaisstandort. Über ein
-  Relais (RLY) kommt das Signal oft kräftiger an als vom Heimatsender.
+- Über ein Relais (RLY) kommt das Signal oft kräftiger an als vom
+  Heimatsender.
 - Bei VAR einige Minuten früher einschalten; VAR steht oft bei
   Nachtprogrammen und Sonderübertragungen.
-- ND in der Spalte Azimut bedeutet Rundstrahlung: ND-Sender versorgen vor
-  allem die nähere Umgebung, oft auf Mittelwelle oder in den Tropenbändern.
+- Mittelwellensender mit 0000-2400 senden rund um die Uhr und versorgen
+  vor allem die nähere Umgebung.
 - Die FEB-Sendungen beginnen am 1. Februar; im übrigen Jahr ist FEB nur
   ein Merkposten.
 
@@ -659,7 +991,7 @@ std::vector<QString> notesLines()
 
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();

@@ -1,0 +1,89 @@
+#include "RowStatus.h"
+
+RowStatus::RowStatus(ListViewModel& rows) : m_rows(rows)
+{
+    m_rows.setRowAnnotations(this);
+}
+
+RowStatus::~RowStatus()
+{
+    m_rows.setRowAnnotations(nullptr);
+}
+
+bool RowStatus::switchOnAirOn(const schedule::AirInstant& now)
+{
+    if (m_onAir)
+        return true;
+    // The schedule is read once at start, so its rows are parsed once, when first asked for.
+    if (!m_schedule)
+        m_schedule.emplace(m_rows);
+    if (!m_schedule->anyReadableTime())
+        return false;
+    m_schedule->update(now);
+    m_onAir = true;
+    m_rows.rowsAnnotated(rowsOnAir());
+    return true;
+}
+
+void RowStatus::switchOnAirOff()
+{
+    if (!m_onAir)
+        return;
+    m_onAir = false;
+    m_rows.rowsAnnotated(rowsOnAir());
+}
+
+void RowStatus::clockTicked(const schedule::AirInstant& now)
+{
+    if (m_onAir)
+        m_rows.rowsAnnotated(m_schedule->update(now));
+}
+
+void RowStatus::setTunedItem(int item)
+{
+    if (item == m_tunedItem)
+        return;
+    std::vector<int> changed;
+    if (m_tunedItem > 0)
+        changed.push_back(m_tunedItem);
+    if (item > 0)
+        changed.push_back(item);
+    m_tunedItem = item;
+    m_rows.rowsAnnotated(changed);
+}
+
+ListViewModel::RowCue RowStatus::cue(int item) const
+{
+    if (!m_onAir || item < 1 || item > m_schedule->itemCount())
+        return ListViewModel::RowCue::None;
+    switch (m_schedule->judgement(item).state) {
+    case schedule::AirState::OnAir:
+        return ListViewModel::RowCue::Strong;
+    case schedule::AirState::Irregular:
+        return ListViewModel::RowCue::Weak;
+    case schedule::AirState::Off:
+        break;
+    }
+    return ListViewModel::RowCue::None;
+}
+
+void RowStatus::appendNotes(int item, QStringList& notes) const
+{
+    if (m_onAir && item >= 1 && item <= m_schedule->itemCount()) {
+        const QString note = schedule::airNote(m_schedule->judgement(item));
+        if (!note.isEmpty())
+            notes.append(note);
+    }
+    if (item == m_tunedItem)
+        notes.append(TunedNote);
+}
+
+std::vector<int> RowStatus::rowsOnAir() const
+{
+    std::vector<int> items;
+    for (int item = 1; item <= m_schedule->itemCount(); ++item) {
+        if (m_schedule->judgement(item).state != schedule::AirState::Off)
+            items.push_back(item);
+    }
+    return items;
+}

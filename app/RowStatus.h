@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "platform/ListViewModel.h"
+#include "schedule/OnAir.h"
+
+// What the window knows about its rows beyond the file: which are on air now (while the
+// marking is on) and which row the radio was tuned to. The table's model reads it for the
+// row cue and the first cell's notes; after a change the model is told which rows changed.
+class RowStatus : public ListViewModel::RowAnnotations {
+public:
+    static inline const QString TunedNote = QStringLiteral("Empfänger abgestimmt");
+
+    explicit RowStatus(ListViewModel& rows);
+    ~RowStatus() override;
+    RowStatus(const RowStatus&) = delete;
+    RowStatus& operator=(const RowStatus&) = delete;
+
+    // Switches the on-air marking on, judged at `now`. The rows are parsed the first time.
+    // Returns false, and stays off, when no row has a time that can be on air.
+    bool switchOnAirOn(const schedule::AirInstant& now);
+    void switchOnAirOff();
+    bool onAir() const { return m_onAir; }
+    // Judges the rows again at `now` while the marking is on; within the minute judged last
+    // this touches no row.
+    void clockTicked(const schedule::AirInstant& now);
+
+    // The row the radio was last tuned to (1-based), or 0 for none.
+    void setTunedItem(int item);
+    int tunedItem() const { return m_tunedItem; }
+
+    // ListViewModel::RowAnnotations
+    ListViewModel::RowCue cue(int item) const override;
+    void appendNotes(int item, QStringList& notes) const override;
+
+private:
+    // The rows that are not Off as last judged: the rows whose cue shows or goes.
+    std::vector<int> rowsOnAir() const;
+
+    ListViewModel& m_rows;
+    std::optional<schedule::AirSchedule> m_schedule;
+    bool m_onAir = false;
+    int m_tunedItem = 0;
+};

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringView>
+
+class ListViewModel;
+struct SystemTime;
+
+namespace schedule {
+
+// Whether a row is on air at an instant: not at all, on air but only irregularly (the row's
+// days say "irr", "alt", "tent", "test" or "spur"), or on air.
+enum class AirState : std::uint8_t { Off = 0, Irregular = 1, OnAir = 2 };
+
+// What the day rules need of one UTC date.
+struct AirDay {
+    std::uint8_t month = 0;   // 1..12
+    std::uint8_t day = 0;     // 1..31
+    std::uint8_t weekday = 0; // 1 = Monday .. 7 = Sunday
+    bool operator==(const AirDay& other) const
+    {
+        return month == other.month && day == other.day && weekday == other.weekday;
+    }
+};
+
+// The UTC instant the rows are judged at: the minute of the day, the date and the date before
+// it (a slot that crosses midnight is judged after midnight by the day on which it started).
+// A default-constructed instant is invalid, and every row is off at it.
+struct AirInstant {
+    // Seconds are ignored; a date-time in another time zone is converted to UTC first.
+    static AirInstant fromUtc(const QDateTime& utc);
+    // The same from the clock's SystemTime (UTC), as the window's clock reads it.
+    static AirInstant fromSystemTime(const SystemTime& utc);
+
+    bool isValid() const { return m_minute >= 0; }
+    int minuteOfDay() const { return m_minute; } // 0..1439, -1 when invalid
+    QDate date() const { return m_date; }
+    const AirDay& today() const { return m_today; }
+    const AirDay& dayBefore() const { return m_dayBefore; }
+
+    // Same date and same minute.
+    bool operator==(const AirInstant& other) const
+    {
+        return m_minute == other.m_minute && m_date == other.m_date;
+    }
+    bool operator!=(const AirInstant& other) const { return !(*this == other); }
+
+private:
+    QDate m_date;
+    AirDay m_today;
+    AirDay m_dayBefore;
+    int m_minute = -1;
+};
+
+struct AirJudgement {
+    AirState state = AirState::Off;
+    // The slot's end as minutes after midnight, 1..1440 ("2300-2400" ends at 1440, shown as
+    // "24:00"); 0 while Off.
+    int endMinute = 0;
+    bool operator==(const AirJudgement& other) const
+    {
+        return state == other.state && endMinute == other.endMinute;
+    }
+    bool operator!=(const AirJudgement& other) const { return !(*this == other); }
+};
+
+// One row's time, days and dates, parsed once. Small and trivially copyable: judging it is
+// arithmetic on these fields.
+struct AirRule {
+    enum DayKind : std::uint8_t {
+        NeverDay,   // days that say nothing we can read: never on air
+        Weekdays,   // the weekdays in `weekdays` (bit 0 Monday .. bit 6 Sunday); 0x7F every day
+        NthWeekday, // the `nth` (1..4) weekday of the month in `weekdays` (one bit)
+        DayOfYear,  // the date `dayMonth` (month * 32 + day) only
+    };
+    std::uint16_t start = 0;     // minutes after midnight, 0..1439
+    std::uint16_t end = 0;       // 1..1440; 0 when the row has no time that is ever on air
+    std::uint16_t firstDate = 0; // month * 32 + day; 0 when open
+    std::uint16_t lastDate = 0;  // likewise
+    std::uint16_t dayMonth = 0;  // for DayOfYear
+    std::uint8_t dayKind = NeverDay;
+    std::uint8_t weekdays = 0;
+    std::uint8_t nth = 0;
+    bool irregular = false;
+};
+
+// Parses one row's fields: the time ("HHMM-HHMM"), the days, the first and the last date
+// ("DDMM", a bracketed note after it does not count). Any text is accepted; what cannot be
+// read makes a row that is never on air (time, days) or leaves a side of the dates open.
+AirRule parseAirRule(QStringView time, QStringView days, QStringView firstDate,
+                     QStringView lastDate);
+AirJudgement judgeAir(const AirRule& rule, const AirInstant& now);
+// Whether the rule has a time at which it can be on air (start and end differ and are read).
+bool hasReadableTime(const AirRule& rule);
+// "Auf Sendung bis 18:05 UTC", "Unregelmäßig auf Sendung bis 18:05 UTC", or an empty string
+// when Off.
+QString airNote(const AirJudgement& judgement);
+
+// Every row of the schedule table, parsed at construction from the model: model columns 1
+// (time), 2 (days), 9 (first date) and 10 (last date); a row with fewer fields has those
+// fields empty. The model is not kept.
+class AirSchedule {
+public:
+    explicit AirSchedule(const ListViewModel& rows);
+
+    bool anyReadableTime() const { return m_anyReadableTime; }
+    int itemCount() const { return int(m_rules.size()); }
+
+    // Judges every row at `now`. Returns the items (1-based, ascending) whose judgement
+    // differs from the one of the previous call (on the first call: every row that is not
+    // Off). A call at the same minute of the same date as the previous one does no work on
+    // the rows and returns nothing.
+    std::vector<int> update(const AirInstant& now);
+    // As of the last update(); Off before the first. `item` is 1..itemCount().
+    const AirJudgement& judgement(int item) const { return m_judgements[size_t(item - 1)]; }
+
+private:
+    std::vector<AirRule> m_rules;
+    std::vector<AirJudgement> m_judgements;
+    AirInstant m_judgedAt;
+    bool m_anyReadableTime = false;
+};
+
+} // namespace schedule
