@@ -8,7 +8,7 @@ program in a temporary program folder with a schedule and notes written here. Qt
 accessibility bus (at-spi2-core) on the xcb platform; the test reads and drives the window
 through pyatspi, the client library that screen readers use: the labels with their captions,
 the names of the controls without one, the table (name, size, headers, cells, the selected row,
-the marked cells), the notes pane (text, caret, selection, the attributes of the red mark) and
+the marked cells and the rows on the air), the notes pane (text, caret, selection, the attributes of the red mark) and
 a message box (its text and its button).
 
 Exits with 77 (CTest's skip code for this test) when the components are not installed.
@@ -28,16 +28,26 @@ SYSTEM_PYTHON = "/usr/bin/python3"  # Debian's python3-pyatspi is installed for 
 
 HEADERS = ["kHz", "Zeit UTC", "Tage", "Land", "Station", "Sprache", "Zielgebiet", "Bemerkung",
            "Sender", "Leistung kW", "Azimut"]
+
+
+def off_air_hours():
+    """A broadcast time that starts two hours from now (UTC) and lasts an hour."""
+    start = (datetime.datetime.now(datetime.timezone.utc).hour + 2) % 24
+    return "%02d00-%02d00" % (start, (start + 1) % 24)
+
+
+# The program runs with --on-air: the first row is on the air all day, the others not now.
 ROWS = [
-    ["5920", "0600-0700", "1234567", "D", "Radio Südheide", "Deutsch", "Europa", "", "Öhrbach",
+    ["5920", "0000-2400", "1234567", "D", "Radio Südheide", "Deutsch", "Europa", "", "Öhrbach",
      "100", "ND"],
-    ["6005", "0700-0800", "1234567", "AUT", "Welle Bergland", "Englisch", "Nordamerika", "",
+    ["6005", off_air_hours(), "1234567", "AUT", "Welle Bergland", "Englisch", "Nordamerika", "",
      "Großau", "250", "280"],
-    ["7330", "0800-0900", "12345", "D", "Radio Südheide", "Deutsch", "Europa", "VAR", "Öhrbach",
-     "100", "ND"],
-    ["9420", "0900-1000", "67", "GRC", "Stimme der Küste", "Griechisch", "Europa", "",
+    ["7330", off_air_hours(), "1234567", "D", "Radio Südheide", "Deutsch", "Europa", "VAR",
+     "Öhrbach", "100", "ND"],
+    ["9420", off_air_hours(), "1234567", "GRC", "Stimme der Küste", "Griechisch", "Europa", "",
      "Avlída", "100", "ND"],
 ]
+ON_AIR = re.compile(r"Auf Sendung bis \d\d:\d\d UTC")
 NOTES_LINES = ["Hinweise zum Sendeplan", "", "VAR = wechselnde Frequenz",
                "ND = nicht gerichtet, Leistung in kW"]
 
@@ -233,6 +243,10 @@ def check_table(window):
         texts = [cell(table, r, c).name for c in range(len(row))]
         check(texts == row, "row %d reads %r" % (r, texts))
     check(list(table.getSelectedRows()) == [], "no row is selected at the start")
+    # What the window adds about a row is in its first cell's description.
+    notes = [cell(table, r, 0).description for r in range(len(ROWS))]
+    check(ON_AIR.fullmatch(notes[0]) and notes[1:] == [""] * (len(ROWS) - 1),
+          "only the first row is on the air: %r" % notes)
 
 
 def set_text(window, name, text):
@@ -263,6 +277,10 @@ def check_search(window, table):
             expected = r in (0, 2) and c in (0, 4, 5)
             check(marked(table, r, c) == expected, "cell %d,%d %s 'markiert': %r"
                   % (r, c, "says" if expected else "does not say", cell(table, r, c).description))
+    # The first cell of a row on the air says both, joined.
+    parts = sorted(cell(table, 0, 0).description.split("; "))
+    check(len(parts) == 2 and ON_AIR.fullmatch(parts[0]) and parts[1] == "markiert",
+          "the on-air row's first cell: %r" % cell(table, 0, 0).description)
     # The jump up goes to the other marked row; the reader hears it selected.
     press(window, "Vorherige markierte Zeile")
     wait_for("the jump to the marked row above", lambda: list(table.getSelectedRows()) == [0])
@@ -349,8 +367,9 @@ def in_session(executable):
                      "WAYLAND_DISPLAY"):
             env.pop(name, None)
         stderr_path = os.path.join(work, "stderr.txt")
-        program = subprocess.Popen([os.path.join(folder, "tolvar")], cwd=work, env=env,
-                                   stdout=subprocess.DEVNULL, stderr=open(stderr_path, "w"))
+        program = subprocess.Popen([os.path.join(folder, "tolvar"), "--on-air"], cwd=work,
+                                   env=env, stdout=subprocess.DEVNULL,
+                                   stderr=open(stderr_path, "w"))
         application = find_application(pyatspi, program.pid)
         window = wait_for("the window on the bus", lambda: [
             w for w in children(application)
