@@ -78,6 +78,11 @@ QImage arrowImage(Arrow arrow, qreal ratio)
 {
     if (std::abs(ratio - 1.0) < 1e-9)
         return QImage(arrow == Arrow::Up ? arrow_up : arrow_down);
+    return drawnArrow(arrow, ratio);
+}
+
+QImage drawnArrow(Arrow arrow, qreal ratio)
+{
     // As tools/draw_assets draws the compiled-in pictures: an isosceles triangle, 20 wide and
     // 14 high, centred on a light grey ground, antialiased.
     const int width = std::max(1, int(std::lround(ArrowSize.width() * ratio)));

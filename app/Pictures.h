@@ -25,5 +25,7 @@ inline constexpr QSize ArrowSize(32, 30);
 // The arrow's picture at `ratio` device pixels to the logical pixel: the compiled-in one at 1,
 // otherwise drawn at the ratio (ArrowSize times the ratio, rounded).
 QImage arrowImage(Arrow arrow, qreal ratio);
+// The arrow drawn at `ratio`, as tools/draw_assets draws the compiled-in pictures at 1.
+QImage drawnArrow(Arrow arrow, qreal ratio);
 
 } // namespace pictures

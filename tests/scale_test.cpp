@@ -345,8 +345,8 @@ void ScaleTest::arrowsSharp()
 
 void ScaleTest::arrowsAsCompiledInAtOne()
 {
-    // Drawn anew at ratio 1 (just above it, where the drawing is used), the arrows are the
-    // compiled-in pictures: one drawing at every ratio.
+    // Drawn anew at ratio 1, the arrows are the compiled-in pictures: one drawing at every
+    // ratio.
     for (const auto& [arrow, xpm] :
          {std::pair{pictures::Arrow::Up, arrow_up}, std::pair{pictures::Arrow::Down, arrow_down}}) {
         const QImage compiled = QImage(xpm).convertToFormat(QImage::Format_RGB32);
