@@ -80,10 +80,13 @@ T* control(QWidget* parent, const QString& name, const QString& accessibleName, 
     return widget;
 }
 
-QLabel* label(QWidget* parent, const QString& name, const QString& accessibleName,
-              const QString& text, const QFont& font, const QColor& color)
+// A label is read by its visible text: it has no accessible name of its own, which would hide
+// the caption (the time, the date) from a screen reader.
+QLabel* label(QWidget* parent, const QString& name, const QString& text, const QFont& font,
+              const QColor& color)
 {
-    auto* l = control<QLabel>(parent, name, accessibleName);
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
     l->setTextFormat(Qt::PlainText);
     l->setText(text);
     l->setFont(font);
@@ -162,21 +165,20 @@ void Form1::createControls()
                             QColor(0, 192, 192));
     placeTwips(Shape1, 720, 10080, 14055, 375);
 
-    Lblsuchtut = label(this, QStringLiteral("Lblsuchtut"), QStringLiteral("Hinweis zur Suche"),
-                       tolvar::SearchHint, caption, hintColor);
+    Lblsuchtut = label(this, QStringLiteral("Lblsuchtut"), tolvar::SearchHint, caption, hintColor);
     placeTwips(Lblsuchtut, 4800, 6765, 8625, 240);
     setCaptionSizedToText(Lblsuchtut, tolvar::SearchHint);
-    Lblanweisung = label(this, QStringLiteral("Lblanweisung"), QStringLiteral("Hinweis"),
-                         QStringLiteral("Label1"), caption, hintColor);
+    Lblanweisung =
+        label(this, QStringLiteral("Lblanweisung"), QStringLiteral("Label1"), caption, hintColor);
     placeTwips(Lblanweisung, 840, 10125, 645, 240);
-    LblUTC = label(this, QStringLiteral("LblUTC"), QStringLiteral("UTC-Zeit"),
-                   QStringLiteral("LblUTC"), arial(14.25, true), QColor(255, 255, 0));
+    LblUTC = label(this, QStringLiteral("LblUTC"), QStringLiteral("LblUTC"), arial(14.25, true),
+                   QColor(255, 255, 0));
     placeTwips(LblUTC, 7800, 255, 2055, 375);
-    LblLocal = label(this, QStringLiteral("LblLocal"), QStringLiteral("Lokale Zeit"),
-                     QStringLiteral("LblLocal"), arial(11.25, true), QColor(255, 255, 255));
+    LblLocal = label(this, QStringLiteral("LblLocal"), QStringLiteral("LblLocal"),
+                     arial(11.25, true), QColor(255, 255, 255));
     placeTwips(LblLocal, 10335, 315, 1695, 375);
-    LblDatum = label(this, QStringLiteral("LblDatum"), QStringLiteral("Datum"),
-                     QStringLiteral("LblDatum"), arial(11.25, true), QColor(255, 255, 255));
+    LblDatum = label(this, QStringLiteral("LblDatum"), QStringLiteral("LblDatum"),
+                     arial(11.25, true), QColor(255, 255, 255));
     placeTwips(LblDatum, 12480, 315, 2295, 375);
 
     txtSearch = control<QLineEdit>(this, QStringLiteral("txtSearch"),
@@ -184,8 +186,8 @@ void Form1::createControls()
     txtSearch->setFont(text);
     placeTwips(txtSearch, 720, 240, 3735, 375);
 
-    cmdSearch = control<QPushButton>(this, QStringLiteral("cmdSearch"),
-                                     QStringLiteral("Frequenz/Station Suchen"),
+    // Captioned buttons are read by their captions.
+    cmdSearch = control<QPushButton>(this, QStringLiteral("cmdSearch"), QString(),
                                      QStringLiteral("Frequenz/Station Suchen"));
     cmdSearch->setFont(caption);
     cmdSearch->setDefault(true);
@@ -210,7 +212,7 @@ void Form1::createControls()
     txtSearch2->setFont(text);
     placeTwips(txtSearch2, 720, 6720, 1815, 375);
 
-    btnSearch = control<QPushButton>(this, QStringLiteral("btnSearch"), QStringLiteral("Textsuche"),
+    btnSearch = control<QPushButton>(this, QStringLiteral("btnSearch"), QString(),
                                      QStringLiteral("Textsuche"));
     btnSearch->setFont(caption);
     placeTwips(btnSearch, 2640, 6720, 1935, 375);

@@ -17,6 +17,9 @@ packages=(
     desktop-file-utils appstream
     # The Wayland test runs the program under weston's headless back end.
     weston qt6-wayland
+    # The accessibility test reads the real window from the desktop's accessibility bus:
+    # an X server, a session bus, the bus itself and the client library screen readers use.
+    xvfb xauth dbus at-spi2-core python3 python3-pyatspi
 )
 # Extra package groups, named on the command line: "screenshot", "fuzz".
 for group in "$@"; do

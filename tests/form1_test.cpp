@@ -77,7 +77,15 @@ void Form1Test::controlsAtCreation()
     QWidget* w = f.form->findChild<QWidget*>(name);
     QVERIFY2(w, qPrintable(name));
     QVERIFY(w->inherits(qPrintable(kind)));
-    QVERIFY(!w->accessibleName().isEmpty());
+    // A label or a captioned button is read by its visible text; a control without one by
+    // the name it is given.
+    if (qobject_cast<QLabel*>(w) || (qobject_cast<QPushButton*>(w) && !text.isEmpty())) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(w);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), text);
+    } else {
+        QVERIFY(!w->accessibleName().isEmpty());
+    }
     QVERIFY(w->isEnabled());
     QVERIFY(!w->isHidden());
 
@@ -184,8 +192,10 @@ void Form1Test::windowAtCreation()
                     (y < 15 ? upper : lower) += 1;
             }
         }
-        QVERIFY2(up ? upper < lower : upper > lower,
-                 qPrintable(QStringLiteral("%1: %2 dark above, %3 below").arg(name).arg(upper).arg(lower)));
+        QVERIFY2(
+            up ? upper < lower : upper > lower,
+            qPrintable(
+                QStringLiteral("%1: %2 dark above, %3 below").arg(name).arg(upper).arg(lower)));
     }
     QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
