@@ -24,7 +24,7 @@
 #include "notes/NotesSearch.h"
 #include "platform/Clock.h"
 #include "platform/ListView.h"
-#include "platform/MessageBox.h"
+#include "platform/MessageSink.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RichTextBox.h"
 #include "platform/Twips.h"
@@ -99,6 +99,7 @@ Form1::Form1(const Form1Environment& environment, QWidget* parent)
     : QWidget(parent), m_environment(environment)
 {
     Q_ASSERT(m_environment.messages);
+    Q_ASSERT(m_environment.clock);
     setObjectName(QStringLiteral("Form1"));
     setAccessibleName(tolvar::WindowCaption);
     setWindowTitle(tolvar::WindowCaption);
@@ -169,8 +170,7 @@ void Form1::createControls()
     placeTwips(cmdSearch, 4560, 240, 3015, 375);
 
     Comruecksuche = pictureButton(this, QStringLiteral("Comruecksuche"),
-                                  QStringLiteral("Vorherige markierte Zeile"),
-                                  pictures::arrowUp());
+                                  QStringLiteral("Vorherige markierte Zeile"), pictures::arrowUp());
     placeTwips(Comruecksuche, 120, 720, 480, 480);
 
     ListView1 = control<ListView>(this, QStringLiteral("ListView1"), QStringLiteral("Sendeplan"));
@@ -178,9 +178,9 @@ void Form1::createControls()
     ListView1->setBackground(QColor(255, 255, 255));
     placeTwips(ListView1, 720, 720, 14055, 5895);
 
-    btnJumpToRedText = pictureButton(this, QStringLiteral("btnJumpToRedText"),
-                                     QStringLiteral("Nächste markierte Zeile"),
-                                     pictures::arrowDown());
+    btnJumpToRedText =
+        pictureButton(this, QStringLiteral("btnJumpToRedText"),
+                      QStringLiteral("Nächste markierte Zeile"), pictures::arrowDown());
     placeTwips(btnJumpToRedText, 120, 6120, 480, 480);
 
     txtSearch2 = control<QLineEdit>(this, QStringLiteral("txtSearch2"),
@@ -308,15 +308,35 @@ void Form1::Form_Resize()
 {
     // Widths only, from the window's outer width, frame included; each step reads it anew.
     // A width that would be negative cannot be set: that control keeps the width it has.
-    QWidget* const controls[layout::StretchCount] = {ListView1,    RichTextBox1, Shape1,
-                                                     Lblanweisung, Shape2,       Lblsuchtut};
     for (int step = 0; step < layout::StretchCount; ++step) {
+        const auto rule = layout::Stretch(step);
+        QWidget* const control = stretched(rule);
         const float windowWidth = float(frameGeometry().width() * twips::PerPixel);
-        const std::optional<float> width =
-            layout::stretchedWidth(layout::Stretch(step), windowWidth);
-        if (width)
-            controls[step]->resize(twips::toPixels(*width), controls[step]->height());
+        if (const std::optional<float> width = layout::stretchedWidth(rule, windowWidth))
+            control->resize(twips::toPixels(*width), control->height());
     }
+}
+
+QWidget* Form1::stretched(layout::Stretch rule) const
+{
+    switch (rule) {
+    case layout::Stretch::ListView1:
+        return ListView1;
+    case layout::Stretch::RichTextBox1:
+        return RichTextBox1;
+    case layout::Stretch::Shape1:
+        return Shape1;
+    case layout::Stretch::Lblanweisung:
+        return Lblanweisung;
+    case layout::Stretch::Shape2:
+        return Shape2;
+    case layout::Stretch::Lblsuchtut:
+        return Lblsuchtut;
+    case layout::Stretch::Count:
+        break;
+    }
+    Q_UNREACHABLE();
+    return nullptr;
 }
 
 void Form1::Timer1_Timer()

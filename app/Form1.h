@@ -5,6 +5,9 @@
 
 #include "app/BackgroundPicture.h"
 
+namespace layout {
+enum class Stretch;
+}
 namespace schedule {
 enum class JumpDirection;
 }
@@ -70,6 +73,8 @@ private:
     void LoadSchedule(QString path);
     void LoadTextFile(QString path, RichTextBox& box);
     QDateTime GetUtcTime();
+    // The control whose width `rule` sets.
+    QWidget* stretched(layout::Stretch rule) const;
 
     Form1Environment m_environment;
     background::Picture m_background{background::PicturePath};
