@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and the screenshot need.
+# Installs the Debian packages that building, testing, the format check and the screenshot need.
 # Idempotent and quick when everything is already there.
 set -euo pipefail
 
@@ -11,6 +11,8 @@ packages=(
     # Liberation Sans 2 is compiled into the executable; the font tests run on DejaVu alone
     # and list fonts with fontconfig's fc-list.
     fonts-liberation2 fonts-dejavu-core fontconfig
+    # The formatter that scripts/check-format.sh checks with, and that formats what changes.
+    clang-format-14
 )
 # Extra package groups, named on the command line: "screenshot", "fuzz".
 for group in "$@"; do
