@@ -138,7 +138,7 @@ void Picture::keepOnly(const QRegion& shown)
     // region's rectangles come in bands of equal top and bottom, left to right), each band row
     // by row with the parts of the row side by side. What is written never passes what is
     // still to be read: up to any row, the parts hold at most as many pixels as the rows above.
-    // Qt does not promise that order, so debug builds check it.
+    // Qt keeps that order but does not document it, so debug builds check it.
     Q_ASSERT_X(inBandOrder(shown.cbegin(), shown.cend()), "background::Picture::keepOnly",
                "the region's rectangles are not in bands");
     auto* const pixels = static_cast<QRgb*>(m_storage->block.data);
