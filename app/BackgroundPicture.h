@@ -49,6 +49,11 @@ struct Decoded {
 // Decodes the top-left `area` of the picture at `path`, at most the whole picture.
 Decoded decodeTopLeft(const QString& path, QSize area);
 
+// Whether the rectangles [first, last) come in the order that packing the kept parts relies
+// on, the order in which a QRegion lists its rectangles: in bands from the top down, each band
+// a run of rectangles of equal top and bottom from left to right, without overlaps.
+bool inBandOrder(const QRect* first, const QRect* last);
+
 // The part of the picture that the window shows, decoded as the window needs it.
 //
 // Most of the window is covered by controls that paint themselves wholly (the table, the

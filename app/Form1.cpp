@@ -30,7 +30,7 @@
 #include "notes/NotesSearch.h"
 #include "platform/Clock.h"
 #include "platform/ListView.h"
-#include "platform/MessageBox.h"
+#include "platform/MessageSink.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RichTextBox.h"
 #include "platform/Twips.h"
@@ -118,6 +118,7 @@ Form1::Form1(const Form1Environment& environment, QWidget* parent)
     : QWidget(parent), m_environment(environment)
 {
     Q_ASSERT(m_environment.messages);
+    Q_ASSERT(m_environment.clock);
     setObjectName(QStringLiteral("Form1"));
     setAccessibleName(tolvar::WindowCaption);
     setWindowTitle(tolvar::WindowCaption);
@@ -519,16 +520,36 @@ void Form1::Form_Resize()
 {
     // Widths only, from the window's outer width, frame included; each step reads it anew.
     // A width that would be negative cannot be set: that control keeps the width it has.
-    QWidget* const controls[layout::StretchCount] = {ListView1,    RichTextBox1, Shape1,
-                                                     Lblanweisung, Shape2,       Lblsuchtut};
     for (int step = 0; step < layout::StretchCount; ++step) {
+        const auto rule = layout::Stretch(step);
+        QWidget* const control = stretched(rule);
         const float windowWidth = float(frameGeometry().width() * twips::PerPixel);
-        const std::optional<float> width =
-            layout::stretchedWidth(layout::Stretch(step), windowWidth);
-        if (width)
-            controls[step]->resize(twips::toPixels(*width), controls[step]->height());
+        if (const std::optional<float> width = layout::stretchedWidth(rule, windowWidth))
+            control->resize(twips::toPixels(*width), control->height());
     }
     m_laidOutWidth = frameGeometry().width();
+}
+
+QWidget* Form1::stretched(layout::Stretch rule) const
+{
+    switch (rule) {
+    case layout::Stretch::ListView1:
+        return ListView1;
+    case layout::Stretch::RichTextBox1:
+        return RichTextBox1;
+    case layout::Stretch::Shape1:
+        return Shape1;
+    case layout::Stretch::Lblanweisung:
+        return Lblanweisung;
+    case layout::Stretch::Shape2:
+        return Shape2;
+    case layout::Stretch::Lblsuchtut:
+        return Lblsuchtut;
+    case layout::Stretch::Count:
+        break;
+    }
+    Q_UNREACHABLE();
+    return nullptr;
 }
 
 void Form1::Timer1_Timer()

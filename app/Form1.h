@@ -8,6 +8,9 @@
 #include "app/BackgroundPicture.h"
 #include "app/CommandLine.h"
 
+namespace layout {
+enum class Stretch;
+}
 namespace schedule {
 enum class JumpDirection;
 }
@@ -107,6 +110,8 @@ private:
     void LoadSchedule(QString path);
     void LoadTextFile(QString path, RichTextBox& box);
     QDateTime GetUtcTime();
+    // The control whose width `rule` sets.
+    QWidget* stretched(layout::Stretch rule) const;
 
     Form1Environment m_environment;
     // The outer width, frame included, that the last Form_Resize read, in pixels.

@@ -7,7 +7,7 @@
 #include "app/Form1.h"
 #include "app/Pictures.h"
 #include "platform/Clock.h"
-#include "platform/MessageBox.h"
+#include "platform/MessageSink.h"
 #include "platform/ProgramFolder.h"
 
 int main(int argc, char* argv[])

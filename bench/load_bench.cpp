@@ -13,7 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/ListView.h"
 #include "platform/ListViewModel.h"
-#include "platform/MessageBox.h"
+#include "platform/MessageSink.h"
 #include "platform/RichTextBox.h"
 #include "schedule/ScheduleLoader.h"
 #include "tools/LargeFiles.h"

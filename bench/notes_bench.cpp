@@ -15,7 +15,7 @@
 #include "notes/NotesLoader.h"
 #include "notes/NotesSearch.h"
 #include "platform/Clock.h"
-#include "platform/MessageBox.h"
+#include "platform/MessageSink.h"
 #include "platform/RichTextBox.h"
 #include "platform/Win1252.h"
 #include "tools/LargeFiles.h"

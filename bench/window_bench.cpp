@@ -16,7 +16,7 @@
 #include "mock/RecordingMessageSink.h"
 #include "platform/Clock.h"
 #include "platform/ListView.h"
-#include "platform/MessageBox.h"
+#include "platform/MessageSink.h"
 #include "platform/RichTextBox.h"
 #include "schedule/HighlightNavigation.h"
 #include "tools/LargeFiles.h"

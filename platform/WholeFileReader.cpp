@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/BulkArray.h"
-#include "platform/FileOpen.h"
+#include "platform/FileHandle.h"
 #include "platform/Win1252.h"
 
 namespace {

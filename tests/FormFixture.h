@@ -14,7 +14,7 @@
 #include "mock/FakeClock.h"
 #include "mock/RecordingMessageSink.h"
 #include "platform/ListView.h"
-#include "platform/MessageBox.h"
+#include "platform/MessageSink.h"
 #include "platform/RichTextBox.h"
 
 // A window over a temporary program folder, with recorded messages and a fake clock.
