@@ -26,7 +26,7 @@
 #include "platform/ListView.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
-#include "platform/RichTextBox.h"
+#include "textview/RichTextBox.h"
 #include "platform/Twips.h"
 #include "schedule/HighlightNavigation.h"
 #include "schedule/ScheduleLoader.h"

@@ -15,7 +15,7 @@
 #include "mock/RecordingMessageSink.h"
 #include "platform/ListView.h"
 #include "platform/MessageBox.h"
-#include "platform/RichTextBox.h"
+#include "textview/RichTextBox.h"
 
 // A window over a temporary program folder, with recorded messages and a fake clock.
 // Files that are std::nullopt are not written.

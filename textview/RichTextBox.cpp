@@ -22,7 +22,7 @@
 
 #include "platform/ColorNumber.h"
 #include "platform/FocusFrame.h"
-#include "platform/RichTextBoxAccessible.h"
+#include "textview/RichTextBoxAccessible.h"
 
 namespace {
 

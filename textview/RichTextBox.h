@@ -9,16 +9,16 @@
 #include <QFont>
 #include <QString>
 
-#include "platform/RowCounts.h"
-#include "platform/TextFormats.h"
-#include "platform/TextLines.h"
+#include "textview/RowCounts.h"
+#include "textview/TextFormats.h"
+#include "textview/TextLines.h"
 
 class QMenu;
 class QPainter;
 class QTextLayout;
 
-// The notes pane: a read-only view of a plain text in which every character has a colour
-// number (0x00BBGGRR) and a bold flag, with one selection given by a 0-based start and a
+// The rich text box: the notes pane's read-only view of a plain text in which every character has a
+// colour number (0x00BBGGRR) and a bold flag, with one selection given by a 0-based start and a
 // length. The user reads, scrolls, selects and copies; nothing can be typed.
 //
 // The text is held once, with an index of its lines (TextLines). Only what is in view is laid
