@@ -27,7 +27,7 @@
 
 namespace {
 
-// Room between the pane's edge and its text, enough for the focus frame.
+// Room between the box's edge and its text, enough for the focus frame.
 constexpr int HorizontalMargin = 4;
 constexpr int VerticalMargin = 4;
 constexpr int AutoScrollMs = 50;
@@ -487,7 +487,7 @@ void RichTextBox::scrollContentsBy(int, int)
 void RichTextBox::ensureVisible(int position)
 {
     if (!isVisible()) {
-        // A hidden pane has no width to lay out at yet: it shows the selection when shown.
+        // A hidden box has no width to lay out at yet: it shows the selection when shown.
         m_revealOnShow = true;
         return;
     }

@@ -45,10 +45,10 @@ public:
     // caret at the top, and a font set by setTextFont() is dropped.
     void setPlainTextContent(QString text);
     // The whole text, one character per selection offset: every line break, whatever it
-    // was in the text that was set, is one '\n' here, as it is one position in the pane.
+    // was in the text that was set, is one '\n' here, as it is one position in the box.
     const QString& text() const { return m_lines.text(); }
 
-    // A font for the whole current text in place of the pane's font, until the next
+    // A font for the whole current text in place of the box's font, until the next
     // setPlainTextContent().
     void setTextFont(const QFont& font);
     // The font the text is drawn in (bold aside).
