@@ -12,7 +12,7 @@
 #include <QSize>
 #include <QString>
 
-#include "platform/BulkArray.h"
+#include "platform/BulkStorage.h"
 
 class QPainter;
 
@@ -28,7 +28,7 @@ inline const QString PicturePath = QStringLiteral(":/assets/earth.jpg");
 // so that dragging the window's edge does not decode the picture anew at every step.
 constexpr int GrowthStep = 128;
 
-// Pixels on bulk storage (see platform/BulkArray.h): the first writes to a few megabytes of
+// Pixels on bulk storage (see platform/BulkStorage.h): the first writes to a few megabytes of
 // fresh small pages cost more than decoding into them. Images over it do not own it.
 struct PixelStorage {
     bulk::Block block;

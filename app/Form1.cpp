@@ -32,7 +32,7 @@
 #include "platform/ListView.h"
 #include "platform/MessageSink.h"
 #include "platform/ProgramFolder.h"
-#include "platform/RichTextBox.h"
+#include "textview/RichTextBox.h"
 #include "platform/Twips.h"
 #include "radio/RigClient.h"
 #include "schedule/HighlightNavigation.h"

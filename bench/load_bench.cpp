@@ -14,7 +14,7 @@
 #include "platform/ListView.h"
 #include "platform/ListViewModel.h"
 #include "platform/MessageSink.h"
-#include "platform/RichTextBox.h"
+#include "textview/RichTextBox.h"
 #include "schedule/ScheduleLoader.h"
 #include "tools/LargeFiles.h"
 

@@ -16,8 +16,8 @@
 #include "notes/NotesSearch.h"
 #include "platform/Clock.h"
 #include "platform/MessageSink.h"
-#include "platform/RichTextBox.h"
-#include "platform/Win1252.h"
+#include "platform/Win1252Decoder.h"
+#include "textview/RichTextBox.h"
 #include "tools/LargeFiles.h"
 
 class NotesBench : public QObject {

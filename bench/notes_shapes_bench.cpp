@@ -30,7 +30,7 @@
 #include "notes/NotesSearch.h"
 #include "platform/Clock.h"
 #include "platform/MessageSink.h"
-#include "platform/RichTextBox.h"
+#include "textview/RichTextBox.h"
 #include "tools/LargeFiles.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "platform/Clock.h"
 #include "platform/ListView.h"
 #include "platform/MessageSink.h"
-#include "platform/RichTextBox.h"
+#include "textview/RichTextBox.h"
 #include "schedule/HighlightNavigation.h"
 #include "tools/LargeFiles.h"
 

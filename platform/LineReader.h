@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "platform/FileHandle.h"
-#include "platform/Win1252.h"
+#include "platform/Win1252Decoder.h"
 
 // Reads a Windows-1252 text file line by line. A line ends at LF or CR LF; the break is
 // not part of the line, and a break at the very end of the file gives no further line.

@@ -15,7 +15,7 @@
 #include "mock/RecordingMessageSink.h"
 #include "platform/ListView.h"
 #include "platform/MessageSink.h"
-#include "platform/RichTextBox.h"
+#include "textview/RichTextBox.h"
 
 // A window over a temporary program folder, with recorded messages and a fake clock.
 // Files that are std::nullopt are not written. `options` are what the command line asked for.
