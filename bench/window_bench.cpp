@@ -6,6 +6,7 @@
 // within which every action must answer.
 #include <memory>
 
+#include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -13,6 +14,7 @@
 
 #include "BenchSupport.h"
 #include "app/Form1.h"
+#include "mock/FakeClock.h"
 #include "mock/RecordingMessageSink.h"
 #include "platform/Clock.h"
 #include "platform/ListView.h"
@@ -40,6 +42,7 @@ private slots:
     void resize();
     void scroll_data();
     void scroll();
+    void onAirSwitching();
 
 private:
     std::unique_ptr<Form1> openWindow();
@@ -168,6 +171,47 @@ void WindowBench::scroll()
     const QString what = QStringLiteral("scroll %1").arg(QTest::currentDataTag());
     bench::reportFigure(what, timing);
     QVERIFY(bench::reportBlocking(what, timing));
+}
+
+// The on-air marking switched on (its first time parses every row), off and on again, each
+// until the window is repainted, against one repaint of the visible table.
+void WindowBench::onAirSwitching()
+{
+    FakeClock clock;
+    clock.utc = QDateTime(QDate(2024, 3, 6), QTime(12, 30), Qt::UTC);
+    std::unique_ptr<Form1> form;
+    const auto open = [&] {
+        form.reset();
+        form = std::make_unique<Form1>(Form1Environment{m_folder, &m_messages, &clock, {}});
+        form->show();
+        if (QTest::qWaitForWindowExposed(form.get()))
+            bench::settle(form.get());
+    };
+    const auto table = [&] { return child<ListView>(form.get(), "ListView1"); };
+    const bench::Paired paired = bench::timePaired(
+        bench::runs(7),
+        {[&] {
+             if (!form)
+                 open();
+         },
+         [&] { table()->viewport()->repaint(); }},
+        {open, [&] {
+             auto* action = form->findChild<QAction*>(QStringLiteral("onAirAction"));
+             for (int i = 0; i < 3; ++i) {
+                 action->trigger();
+                 bench::settle(form.get());
+             }
+         }});
+    // The marking is on, and rows in view and beyond are marked.
+    QVERIFY(form->onAirMarking());
+    int onAir = 0;
+    for (int row = 0; row < largefiles::MaxRows; ++row)
+        onAir += table()->model()->index(row, 0).data(ListViewModel::RowCueRole).toInt() > 0;
+    QVERIFY2(onAir > 100, qPrintable(QString::number(onAir)));
+    QVERIFY(m_messages.messages.empty());
+
+    QVERIFY(bench::reportRatio(QStringLiteral("on-air marking on, off, on (largest schedule)"),
+                               paired, QStringLiteral("one repaint of the visible table"), 2.0));
 }
 
 QTEST_MAIN(WindowBench)

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Renders the real window under Xvfb with the bundled sample files and saves it as
-# docs/screenshot.png.  Usage: scripts/screenshot.sh [build-folder]
+# docs/screenshot.png, and a second time started with --on-air after a search (typed by the
+# tests' probe plugin) as docs/screenshot-on-air.png.  Usage: scripts/screenshot.sh [build-folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build/default}"
 scripts/install-deps.sh screenshot
-[ -x "$build/bin/tolvar" ] || { cmake --preset default >/dev/null && cmake --build --preset default; }
+[ -x "$build/bin/tolvar" ] && [ -d "$build/probe" ] ||
+    { cmake --preset default >/dev/null && cmake --build --preset default --target tolvar tolvar_probe; }
 
 work=$(mktemp -d)
 trap 'kill "${app:-}" "${xvfb:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -16,12 +18,23 @@ display=:97
 Xvfb "$display" -screen 0 1280x860x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 sleep 1
-DISPLAY=$display QT_QPA_PLATFORM=xcb "$work/tolvar" >/dev/null 2>&1 &
-app=$!
-for _ in $(seq 50); do
-    DISPLAY=$display xwd -silent -name "TOLVAR Viewer von Zirbelquast" >/dev/null 2>&1 && break
-    sleep 0.2
-done
-sleep 2 # let the clock tick once
-DISPLAY=$display xwd -silent -name "TOLVAR Viewer von Zirbelquast" | convert xwd:- docs/screenshot.png
-echo "wrote docs/screenshot.png"
+# shot <file> [program arguments]: starts the program, waits for its window, saves it, ends it.
+shot() {
+    local file=$1
+    shift
+    DISPLAY=$display QT_QPA_PLATFORM=xcb "$work/tolvar" "$@" >/dev/null 2>&1 &
+    app=$!
+    for _ in $(seq 50); do
+        DISPLAY=$display xwd -silent -name "TOLVAR Viewer von Zirbelquast" >/dev/null 2>&1 && break
+        sleep 0.2
+    done
+    sleep 2 # let the clock tick once
+    DISPLAY=$display xwd -silent -name "TOLVAR Viewer von Zirbelquast" | convert xwd:- "$file"
+    kill "$app" 2>/dev/null || true
+    wait "$app" 2>/dev/null || true
+    echo "wrote $file"
+}
+shot docs/screenshot.png
+# The probe plugin types the search; it draws like the default style.
+QT_PLUGIN_PATH="$PWD/$build/probe" QT_STYLE_OVERRIDE=tolvarprobe TOLVAR_PROBE_SEARCH="${TOLVAR_SCREENSHOT_SEARCH:-Rundfunk}" \
+    shot docs/screenshot-on-air.png --on-air
