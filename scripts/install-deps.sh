@@ -26,7 +26,7 @@ packages=(
 # Extra package groups, named on the command line: "screenshot", "fuzz".
 for group in "$@"; do
     case "$group" in
-        screenshot) packages+=(xvfb xauth x11-apps imagemagick) ;;
+        screenshot) packages+=(xvfb xauth x11-apps imagemagick faketime) ;;
         fuzz) packages+=(clang libclang-rt-14-dev) ;;
         *) echo "unknown package group: $group" >&2; exit 2 ;;
     esac

@@ -18,11 +18,15 @@ display=:97
 Xvfb "$display" -screen 0 1280x860x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 sleep 1
-# shot <file> [program arguments]: starts the program, waits for its window, saves it, ends it.
+# shot <file> [VAR=value ...] -- [program arguments]: starts the program with those variables,
+# waits for its window, saves it, ends it.
 shot() {
     local file=$1
     shift
-    DISPLAY=$display QT_QPA_PLATFORM=xcb "$work/tolvar" "$@" >/dev/null 2>&1 &
+    local vars=()
+    while [ "$1" != "--" ]; do vars+=("$1"); shift; done
+    shift
+    env "${vars[@]}" DISPLAY=$display QT_QPA_PLATFORM=xcb "$work/tolvar" "$@" >/dev/null 2>&1 &
     app=$!
     for _ in $(seq 50); do
         DISPLAY=$display xwd -silent -name "TOLVAR Viewer von Zirbelquast" >/dev/null 2>&1 && break
@@ -34,7 +38,9 @@ shot() {
     wait "$app" 2>/dev/null || true
     echo "wrote $file"
 }
-shot docs/screenshot.png
-# The probe plugin types the search; it draws like the default style.
-QT_PLUGIN_PATH="$PWD/$build/probe" QT_STYLE_OVERRIDE=tolvarprobe TOLVAR_PROBE_SEARCH="${TOLVAR_SCREENSHOT_SEARCH:-Rundfunk}" \
-    shot docs/screenshot-on-air.png --on-air
+shot docs/screenshot.png --
+# The probe plugin types the search; it draws like the default style. The clock is set to a
+# Monday afternoon (UTC), when the rows in view after the search are partly on the air.
+shot docs/screenshot-on-air.png QT_PLUGIN_PATH="$PWD/$build/probe" QT_STYLE_OVERRIDE=tolvarprobe \
+    TOLVAR_PROBE_SEARCH=Tamarind FAKETIME="@2026-12-14 13:10:00" TZ=UTC \
+    LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 -- --on-air
