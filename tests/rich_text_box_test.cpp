@@ -137,8 +137,8 @@ void RichTextBoxTest::lineBreaks_data()
     QStringList shortLater{QString(70'000, u'w')};
     for (int i = 0; i < 3000; ++i)
         shortLater << QStringLiteral("x%1").arg(i);
-    QTest::newRow("short lines after a long start") << shortLater.join(QStringLiteral("\r\n"))
-                                                     << shortLater;
+    QTest::newRow("short lines after a long start")
+        << shortLater.join(QStringLiteral("\r\n")) << shortLater;
 }
 
 void RichTextBoxTest::lineBreaks()
