@@ -20,8 +20,8 @@ class TextLines;
 //
 // A reference that laid() hands out stays valid until the next reset(), clear(), drop(),
 // trim(), setStyle() or setWidth() that changes the width; further laid() and rowsOf() calls,
-// and the row walks, never invalidate it. The view calls trim() only once it holds no such reference
-// (at the end of a paint, a query or an event).
+// and the row walks, never invalidate it. The view calls trim() only once it holds no such
+// reference (at the end of a paint, a query or an event).
 class LayoutCache {
 public:
     // Laid-out pieces kept: at most this many, and no more characters than CacheCharacters
