@@ -113,6 +113,7 @@ private slots:
     void contextMenu();
     void scrollsSelectionIntoView();
     void fontChangeKeepsTheTopRow();
+    void queriesDoNotMoveTheView();
     void wrapsLongWords_data();
     void wrapsLongWords();
     void hostileShapes_data();
@@ -137,8 +138,8 @@ void RichTextBoxTest::lineBreaks_data()
     QStringList shortLater{QString(70'000, u'w')};
     for (int i = 0; i < 3000; ++i)
         shortLater << QStringLiteral("x%1").arg(i);
-    QTest::newRow("short lines after a long start") << shortLater.join(QStringLiteral("\r\n"))
-                                                     << shortLater;
+    QTest::newRow("short lines after a long start")
+        << shortLater.join(QStringLiteral("\r\n")) << shortLater;
 }
 
 void RichTextBoxTest::lineBreaks()
@@ -587,6 +588,46 @@ void RichTextBoxTest::fontChangeKeepsTheTopRow()
     const int newTop = pane->characterOffsetAt(topLeft);
     QVERIFY2(newTop <= top && top - newTop < 100,
              qPrintable(QStringLiteral("top %1, after the font change %2").arg(top).arg(newTop)));
+}
+
+void RichTextBoxTest::queriesDoNotMoveTheView()
+{
+    // Lines of several rows each: the rows of the lines above the view are not known until a
+    // question lays them out.
+    QStringList lines;
+    for (int line = 0; line < 200; ++line)
+        lines << QStringLiteral("Zeile %1 ").arg(line) + QStringLiteral("wort ").repeated(120);
+    Window w(lines.join(u'\n'));
+    QVERIFY(w.show());
+    RichTextBox* pane = w.pane;
+    const QString& text = pane->text();
+    pane->setSelStart(int(text.indexOf(QStringLiteral("Zeile 150 "))));
+    QApplication::processEvents();
+    const QPoint topLeft(8, 8);
+    const int top = pane->characterOffsetAt(topLeft);
+    const int rowsBefore = pane->verticalScrollBar()->value();
+    const QImage before = w.shot();
+
+    // What screen readers and tools ask, above, in and below the view.
+    QAccessibleTextInterface* read = readOf(*pane);
+    QVERIFY(read);
+    for (const char* word : {"Zeile 3 ", "Zeile 70 ", "Zeile 151 ", "Zeile 199 "}) {
+        const int at = int(text.indexOf(QLatin1String(word)));
+        pane->characterRect(at);
+        pane->rowRangeAt(at);
+        int start = 0;
+        int end = 0;
+        read->attributes(at, &start, &end);
+        read->textAtOffset(at, QAccessible::LineBoundary, &start, &end);
+    }
+    QCOMPARE(pane->characterOffsetAt(topLeft), top);
+
+    // The rows learnt above the view reach the scroll bar; the view stays where it was.
+    QApplication::processEvents();
+    QCOMPARE(pane->characterOffsetAt(topLeft), top);
+    QVERIFY2(pane->verticalScrollBar()->value() > rowsBefore,
+             "the rows of the lines laid out above the view are counted");
+    QCOMPARE(w.shot(), before);
 }
 
 void RichTextBoxTest::scrollsSelectionIntoView()

@@ -18,10 +18,10 @@ class TextLines;
 // one width, word-wrapped, with the colours and bold of their characters; a few are kept, the
 // least recently used given up first.
 //
-// A reference that laid() hands out stays valid until the next trim(), drop(), clear(),
-// setStyle() or setWidth() that changes the width; further laid() and rowsOf() calls, and the
-// row walks, never invalidate it. The view calls trim() only once it holds no such reference
-// (at the end of a paint, a query or an event).
+// A reference that laid() hands out stays valid until the next reset(), clear(), drop(),
+// trim(), setStyle() or setWidth() that changes the width; further laid() and rowsOf() calls,
+// and the row walks, never invalidate it. The view calls trim() only once it holds no such
+// reference (at the end of a paint, a query or an event).
 class LayoutCache {
 public:
     // Laid-out pieces kept: at most this many, and no more characters than CacheCharacters
