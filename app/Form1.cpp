@@ -30,9 +30,9 @@
 #include "notes/NotesSearch.h"
 #include "platform/Clock.h"
 #include "platform/ListView.h"
-#include "platform/MessageBox.h"
+#include "platform/MessageSink.h"
 #include "platform/ProgramFolder.h"
-#include "platform/RichTextBox.h"
+#include "textview/RichTextBox.h"
 #include "platform/Twips.h"
 #include "radio/RigClient.h"
 #include "schedule/HighlightNavigation.h"
@@ -80,10 +80,13 @@ T* control(QWidget* parent, const QString& name, const QString& accessibleName, 
     return widget;
 }
 
-QLabel* label(QWidget* parent, const QString& name, const QString& accessibleName,
-              const QString& text, const QFont& font, const QColor& color)
+// A label is read by its visible text: it has no accessible name of its own, which would hide
+// the caption (the time, the date) from a screen reader.
+QLabel* label(QWidget* parent, const QString& name, const QString& text, const QFont& font,
+              const QColor& color)
 {
-    auto* l = control<QLabel>(parent, name, accessibleName);
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
     l->setTextFormat(Qt::PlainText);
     l->setText(text);
     l->setFont(font);
@@ -115,6 +118,7 @@ Form1::Form1(const Form1Environment& environment, QWidget* parent)
     : QWidget(parent), m_environment(environment)
 {
     Q_ASSERT(m_environment.messages);
+    Q_ASSERT(m_environment.clock);
     setObjectName(QStringLiteral("Form1"));
     setAccessibleName(tolvar::WindowCaption);
     setWindowTitle(tolvar::WindowCaption);
@@ -162,21 +166,20 @@ void Form1::createControls()
                             QColor(0, 192, 192));
     placeTwips(Shape1, 720, 10080, 14055, 375);
 
-    Lblsuchtut = label(this, QStringLiteral("Lblsuchtut"), QStringLiteral("Hinweis zur Suche"),
-                       tolvar::SearchHint, caption, hintColor);
+    Lblsuchtut = label(this, QStringLiteral("Lblsuchtut"), tolvar::SearchHint, caption, hintColor);
     placeTwips(Lblsuchtut, 4800, 6765, 8625, 240);
     setCaptionSizedToText(Lblsuchtut, tolvar::SearchHint);
-    Lblanweisung = label(this, QStringLiteral("Lblanweisung"), QStringLiteral("Hinweis"),
-                         QStringLiteral("Label1"), caption, hintColor);
+    Lblanweisung =
+        label(this, QStringLiteral("Lblanweisung"), QStringLiteral("Label1"), caption, hintColor);
     placeTwips(Lblanweisung, 840, 10125, 645, 240);
-    LblUTC = label(this, QStringLiteral("LblUTC"), QStringLiteral("UTC-Zeit"),
-                   QStringLiteral("LblUTC"), arial(14.25, true), QColor(255, 255, 0));
+    LblUTC = label(this, QStringLiteral("LblUTC"), QStringLiteral("LblUTC"), arial(14.25, true),
+                   QColor(255, 255, 0));
     placeTwips(LblUTC, 7800, 255, 2055, 375);
-    LblLocal = label(this, QStringLiteral("LblLocal"), QStringLiteral("Lokale Zeit"),
-                     QStringLiteral("LblLocal"), arial(11.25, true), QColor(255, 255, 255));
+    LblLocal = label(this, QStringLiteral("LblLocal"), QStringLiteral("LblLocal"),
+                     arial(11.25, true), QColor(255, 255, 255));
     placeTwips(LblLocal, 10335, 315, 1695, 375);
-    LblDatum = label(this, QStringLiteral("LblDatum"), QStringLiteral("Datum"),
-                     QStringLiteral("LblDatum"), arial(11.25, true), QColor(255, 255, 255));
+    LblDatum = label(this, QStringLiteral("LblDatum"), QStringLiteral("LblDatum"),
+                     arial(11.25, true), QColor(255, 255, 255));
     placeTwips(LblDatum, 12480, 315, 2295, 375);
 
     txtSearch = control<QLineEdit>(this, QStringLiteral("txtSearch"),
@@ -184,8 +187,8 @@ void Form1::createControls()
     txtSearch->setFont(text);
     placeTwips(txtSearch, 720, 240, 3735, 375);
 
-    cmdSearch = control<QPushButton>(this, QStringLiteral("cmdSearch"),
-                                     QStringLiteral("Frequenz/Station Suchen"),
+    // Captioned buttons are read by their captions.
+    cmdSearch = control<QPushButton>(this, QStringLiteral("cmdSearch"), QString(),
                                      QStringLiteral("Frequenz/Station Suchen"));
     cmdSearch->setFont(caption);
     cmdSearch->setDefault(true);
@@ -210,7 +213,7 @@ void Form1::createControls()
     txtSearch2->setFont(text);
     placeTwips(txtSearch2, 720, 6720, 1815, 375);
 
-    btnSearch = control<QPushButton>(this, QStringLiteral("btnSearch"), QStringLiteral("Textsuche"),
+    btnSearch = control<QPushButton>(this, QStringLiteral("btnSearch"), QString(),
                                      QStringLiteral("Textsuche"));
     btnSearch->setFont(caption);
     placeTwips(btnSearch, 2640, 6720, 1935, 375);
@@ -411,11 +414,16 @@ void Form1::showTableMenu(const QPoint& globalPos)
 
 void Form1::showCentred()
 {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    // A Wayland compositor places every window itself and ignores a position asked for; the
+    // window asks for none there.
+    const bool placesItself = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && placesItself) {
         const QRect available = screen->availableGeometry();
         move(available.center() - rect().center());
     }
     show();
+    // Wayland's decorations are made as the window is shown, after the first resize.
+    followFrame();
     ListView1->setFocus(Qt::OtherFocusReason);
 }
 
@@ -432,6 +440,20 @@ void Form1::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     m_background.cover(event->size());
     Form_Resize();
+}
+
+void Form1::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    // The window manager reports its frame when it has put one around the window.
+    followFrame();
+}
+
+void Form1::followFrame()
+{
+    // The widths follow the outer width, frame included, that the platform reports now.
+    if (isVisible() && frameGeometry().width() != m_laidOutWidth)
+        Form_Resize();
 }
 
 void Form1::changeEvent(QEvent* event)
@@ -493,15 +515,36 @@ void Form1::Form_Resize()
 {
     // Widths only, from the window's outer width, frame included; each step reads it anew.
     // A width that would be negative cannot be set: that control keeps the width it has.
-    QWidget* const controls[layout::StretchCount] = {ListView1,    RichTextBox1, Shape1,
-                                                     Lblanweisung, Shape2,       Lblsuchtut};
     for (int step = 0; step < layout::StretchCount; ++step) {
+        const auto rule = layout::Stretch(step);
+        QWidget* const control = stretched(rule);
         const float windowWidth = float(frameGeometry().width() * twips::PerPixel);
-        const std::optional<float> width =
-            layout::stretchedWidth(layout::Stretch(step), windowWidth);
-        if (width)
-            controls[step]->resize(twips::toPixels(*width), controls[step]->height());
+        if (const std::optional<float> width = layout::stretchedWidth(rule, windowWidth))
+            control->resize(twips::toPixels(*width), control->height());
     }
+    m_laidOutWidth = frameGeometry().width();
+}
+
+QWidget* Form1::stretched(layout::Stretch rule) const
+{
+    switch (rule) {
+    case layout::Stretch::ListView1:
+        return ListView1;
+    case layout::Stretch::RichTextBox1:
+        return RichTextBox1;
+    case layout::Stretch::Shape1:
+        return Shape1;
+    case layout::Stretch::Lblanweisung:
+        return Lblanweisung;
+    case layout::Stretch::Shape2:
+        return Shape2;
+    case layout::Stretch::Lblsuchtut:
+        return Lblsuchtut;
+    case layout::Stretch::Count:
+        break;
+    }
+    Q_UNREACHABLE();
+    return nullptr;
 }
 
 void Form1::Timer1_Timer()

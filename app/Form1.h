@@ -8,6 +8,9 @@
 #include "app/BackgroundPicture.h"
 #include "app/CommandLine.h"
 
+namespace layout {
+enum class Stretch;
+}
 namespace schedule {
 enum class JumpDirection;
 }
@@ -45,7 +48,8 @@ public:
     explicit Form1(const Form1Environment& environment, QWidget* parent = nullptr);
     ~Form1() override;
 
-    // Shows the window centred on the screen, with the focus on the table.
+    // Shows the window centred on the screen, with the focus on the table. On Wayland, where
+    // no window may place itself, the compositor chooses where it appears.
     void showCentred();
 
     // Whether the rows on air now are highlighted (the table menu's checkable entry, Ctrl+J).
@@ -58,6 +62,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -85,6 +90,9 @@ private:
     // Shows the radio's failure, never over another box: one that comes while a box is open
     // waits for it (only the newest).
     void showRigMessage();
+    // Runs Form_Resize again where the platform has reported a frame of another width since
+    // it ran: a platform may report the frame only after the first resize.
+    void followFrame();
 
     // Event handlers
     void Form_Load();
@@ -102,8 +110,12 @@ private:
     void LoadSchedule(QString path);
     void LoadTextFile(QString path, RichTextBox& box);
     QDateTime GetUtcTime();
+    // The control whose width `rule` sets.
+    QWidget* stretched(layout::Stretch rule) const;
 
     Form1Environment m_environment;
+    // The outer width, frame included, that the last Form_Resize read, in pixels.
+    int m_laidOutWidth = -1;
     background::Picture m_background{background::PicturePath};
 
     QLineEdit* txtSearch = nullptr;

@@ -1,6 +1,7 @@
 #include "ListView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QApplication>
 #include <QClipboard>
@@ -44,12 +45,18 @@ void drawRowCue(QPainter& painter, const QStyleOptionViewItem& option, ListViewM
     const bool selected = option.state & QStyle::State_Selected;
     const QColor behind = selected ? option.palette.color(QPalette::Highlight)
                                    : option.palette.color(QPalette::Base);
-    const QColor darkGreen(0, 128, 0);
-    const QColor lightGreen(120, 230, 120);
-    const QColor green = colornumber::contrastRatio(darkGreen, behind) >=
-                                 colornumber::contrastRatio(lightGreen, behind)
-                             ? darkGreen
-                             : lightGreen;
+    // The first green that stands out from it as graphics need (3:1), else the one that
+    // stands out most: a middle green on the white table, a dark or a pale one on a selection.
+    const QColor greens[] = {QColor(0, 128, 0), QColor(0, 60, 0), QColor(180, 255, 180)};
+    QColor green = greens[0];
+    for (const QColor& candidate : greens) {
+        if (colornumber::contrastRatio(candidate, behind) >= 3.0) {
+            green = candidate;
+            break;
+        }
+        if (colornumber::contrastRatio(candidate, behind) > colornumber::contrastRatio(green, behind))
+            green = candidate;
+    }
     const QRect bar(option.rect.left(), option.rect.top(), margin, option.rect.height());
     if (cue == ListViewModel::RowCue::Strong) {
         painter.fillRect(bar, green);
@@ -129,6 +136,9 @@ ListView::ListView(QWidget* parent) : QTableView(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSortingEnabled(false);
     setShowGrid(false);
+    // The view keeps the grid's room in every cell but draws no lines itself: paintEvent draws
+    // them, each the same number of device pixels wide at any scale factor.
+    setGridStyle(Qt::NoPen);
     setWordWrap(false);
     setTextElideMode(Qt::ElideRight);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -370,6 +380,66 @@ int topAfterEnsureVisible(int top, int page, int count, const std::vector<int>& 
     }
     // The view never scrolls past the point where its last item is at the bottom.
     return std::max(1, std::min(top, count - page + 1));
+}
+
+int gridLineWidth(qreal devicePixelRatio)
+{
+    return std::max(1, int(devicePixelRatio + 1e-6));
+}
+
+void ListView::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    if (!showGrid())
+        return;
+    QPainter painter(viewport());
+    drawGrid(painter, event->rect());
+}
+
+void ListView::drawGrid(QPainter& painter, const QRect& area) const
+{
+    const int rows = model()->rowCount();
+    const int columns = model()->columnCount();
+    if (rows == 0 || columns == 0)
+        return;
+    // A cell leaves its last logical pixel row and column to the grid; at a fractional scale
+    // factor that pixel is one device pixel on some rows and two on others. Each line is
+    // drawn in device pixels instead, from the first device pixel of that logical pixel.
+    const qreal ratio = viewport()->devicePixelRatioF();
+    const int width = gridLineWidth(ratio);
+    const auto device = [ratio](int logical) { return int(std::floor(logical * ratio + 1e-6)); };
+
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QColor color =
+        QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+
+    const int firstRow = std::max(rowAt(area.top()), 0);
+    const int lastRowInView = rowAt(area.bottom());
+    const int lastRow = lastRowInView < 0 ? rows - 1 : lastRowInView;
+    const int firstColumn = std::max(columnAt(area.left()), 0);
+    const int lastColumnInView = columnAt(area.right());
+    const int lastColumn = lastColumnInView < 0 ? columns - 1 : lastColumnInView;
+    // The lines reach as far as the cells do, and no further than the area to paint.
+    const int bottom =
+        std::min(area.bottom() + 1, rowViewportPosition(lastRow) + rowHeight(lastRow));
+    const int right =
+        std::min(area.right() + 1, columnViewportPosition(lastColumn) + columnWidth(lastColumn));
+
+    painter.save();
+    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    const int left = device(area.left()), top = device(area.top());
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const int y = rowViewportPosition(row) + rowHeight(row) - 1;
+        painter.fillRect(QRect(left, device(y), device(right) - left, width), color);
+    }
+    for (int column = firstColumn; column <= lastColumn; ++column) {
+        if (isColumnHidden(column))
+            continue;
+        const int x = columnViewportPosition(column) + columnWidth(column) - 1;
+        painter.fillRect(QRect(device(x), top, width, device(bottom) - top), color);
+    }
+    painter.restore();
 }
 
 bool ListView::event(QEvent* event)

@@ -6,6 +6,8 @@
 
 #include "platform/ListViewModel.h"
 
+class QPainter;
+
 // The schedule table: a report-view list over ListViewModel, with the operations that the
 // window and the schedule code use. Items and column headers are addressed 1-based.
 // Widths are in twips.
@@ -65,6 +67,7 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
@@ -74,6 +77,7 @@ protected:
 private:
     void applyFont();
     void applyPalette();
+    void drawGrid(QPainter& painter, const QRect& area) const;
     void selectInTurnOrScroll(const std::vector<int>& items, bool select);
     // Where a context menu opened from the keyboard appears: below the selected row while it
     // is in view, else at the view's top left corner.
@@ -86,6 +90,10 @@ private:
     QColor m_background;
     bool m_applyingPalette = false;
 };
+
+// How many device pixels wide a grid line of the table is at a device pixel ratio: one, and
+// a whole number more for each whole step of the ratio, so that no line is wider than others.
+int gridLineWidth(qreal devicePixelRatio);
 
 // Where the top of a list ends after scrolling each of `items` (1-based) into view in turn,
 // each time by as little as it takes, starting with `top` at the top and `page` items fitting

@@ -14,8 +14,8 @@
 #include "mock/FakeClock.h"
 #include "mock/RecordingMessageSink.h"
 #include "platform/ListView.h"
-#include "platform/MessageBox.h"
-#include "platform/RichTextBox.h"
+#include "platform/MessageSink.h"
+#include "textview/RichTextBox.h"
 
 // A window over a temporary program folder, with recorded messages and a fake clock.
 // Files that are std::nullopt are not written. `options` are what the command line asked for.

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "FormFixture.h"
+#include "app/BackgroundPicture.h"
 #include "app/Shape.h"
 #include "platform/Twips.h"
 
@@ -23,6 +24,8 @@ private slots:
     void windowAtCreation();
     void backgroundAsWhenWhollyDecoded_data();
     void backgroundAsWhenWhollyDecoded();
+    void backgroundPartsInBandOrder_data();
+    void backgroundPartsInBandOrder();
     void focusAndTabOrder();
     void startupMessages_data();
     void startupMessages();
@@ -77,7 +80,15 @@ void Form1Test::controlsAtCreation()
     QWidget* w = f.form->findChild<QWidget*>(name);
     QVERIFY2(w, qPrintable(name));
     QVERIFY(w->inherits(qPrintable(kind)));
-    QVERIFY(!w->accessibleName().isEmpty());
+    // A label or a captioned button is read by its visible text; a control without one by
+    // the name it is given.
+    if (qobject_cast<QLabel*>(w) || (qobject_cast<QPushButton*>(w) && !text.isEmpty())) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(w);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), text);
+    } else {
+        QVERIFY(!w->accessibleName().isEmpty());
+    }
     QVERIFY(w->isEnabled());
     QVERIFY(!w->isHidden());
 
@@ -184,8 +195,10 @@ void Form1Test::windowAtCreation()
                     (y < 15 ? upper : lower) += 1;
             }
         }
-        QVERIFY2(up ? upper < lower : upper > lower,
-                 qPrintable(QStringLiteral("%1: %2 dark above, %3 below").arg(name).arg(upper).arg(lower)));
+        QVERIFY2(
+            up ? upper < lower : upper > lower,
+            qPrintable(
+                QStringLiteral("%1: %2 dark above, %3 below").arg(name).arg(upper).arg(lower)));
     }
     QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -305,6 +318,45 @@ void Form1Test::backgroundAsWhenWhollyDecoded()
         const QString withoutControls = compare(alone, QRegion(form.rect()), "on its own");
         QVERIFY2(withoutControls.isEmpty(), qPrintable(withoutControls));
     }
+}
+
+void Form1Test::backgroundPartsInBandOrder_data()
+{
+    // Keeping the shown parts of the background packs them in the order a region lists them.
+    QTest::addColumn<QList<QRect>>("rects");
+    QTest::addColumn<bool>("inOrder");
+
+    // What Qt's regions give, for a window less its controls as at the first paint.
+    QRegion window(0, 0, 1005, 723);
+    for (const QRect& control :
+         {QRect(20, 30, 900, 300), QRect(20, 400, 900, 200), QRect(930, 30, 60, 60),
+          QRect(500, 350, 300, 20), QRect(0, 700, 1005, 23)})
+        window -= control;
+    QTest::newRow("a window between its controls")
+        << QList<QRect>(window.cbegin(), window.cend()) << true;
+    const QRegion overlapping = QRegion(0, 0, 100, 100) + QRegion(50, 50, 100, 100);
+    QTest::newRow("two overlapping rectangles")
+        << QList<QRect>(overlapping.cbegin(), overlapping.cend()) << true;
+    QTest::newRow("nothing") << QList<QRect>{} << true;
+    QTest::newRow("touching parts in a band")
+        << QList<QRect>{{0, 0, 10, 5}, {10, 0, 10, 5}, {0, 5, 20, 1}} << true;
+
+    // Orders that the packing would get wrong.
+    QTest::newRow("bands bottom up") << QList<QRect>{{0, 10, 10, 5}, {0, 0, 10, 5}} << false;
+    QTest::newRow("bands overlapping") << QList<QRect>{{0, 0, 10, 5}, {0, 4, 10, 5}} << false;
+    QTest::newRow("a band right to left") << QList<QRect>{{20, 0, 10, 5}, {0, 0, 10, 5}} << false;
+    QTest::newRow("parts of a band overlapping")
+        << QList<QRect>{{0, 0, 10, 5}, {9, 0, 10, 5}} << false;
+    QTest::newRow("a band of unequal heights")
+        << QList<QRect>{{0, 0, 10, 5}, {20, 0, 10, 6}} << false;
+    QTest::newRow("an empty part") << QList<QRect>{{0, 0, 10, 5}, {20, 0, 0, 5}} << false;
+}
+
+void Form1Test::backgroundPartsInBandOrder()
+{
+    QFETCH(QList<QRect>, rects);
+    QFETCH(bool, inOrder);
+    QCOMPARE(background::inBandOrder(rects.constData(), rects.constData() + rects.size()), inOrder);
 }
 
 void Form1Test::focusAndTabOrder()

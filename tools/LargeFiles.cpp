@@ -100,10 +100,46 @@ const std::vector<Target> Targets = {
     {u"Inland"_s, -1},       {u"Australien"_s, 105},
 };
 
-const std::vector<QString> Days = {
-    u"1234567"_s, u"1234567"_s, u"1234567"_s, u"1234567"_s, u"1234567"_s,
-    u"Mo-Fr"_s,   u"12345"_s,   u"Sa-So"_s,   u"67"_s,      u"7"_s,
-    u"1357"_s,    u"246"_s,     u"Sa"_s,      u"So"_s,      u"23456"_s,
+// A text and how many of every thousand rows have it.
+struct Weighted {
+    QString text;
+    int perMille;
+};
+
+QString pickWeighted(Random& rng, const std::vector<Weighted>& choices)
+{
+    int roll = rng.below(1000);
+    for (const Weighted& choice : choices) {
+        if (roll < choice.perMille)
+            return choice.text;
+        roll -= choice.perMille;
+    }
+    return choices.front().text;
+}
+
+// The days column in the forms and about the shares of a publisher's season file: most rows
+// empty (every day), then single English days, irregular words, ranges (also across the
+// weekend), lists, days run together, digits, the n-th weekday of a month, a day and a month,
+// mode words, and forms no rule reads.
+const std::vector<Weighted> Days = {
+    {QString(), 829}, {u"Su"_s, 20},    {u"irr"_s, 17}, {u"Mo-Fr"_s, 16}, {u"Sa"_s, 14},
+    {u"We-Mo"_s, 10}, {u"Tu,Fr"_s, 10}, {u"SaSu"_s, 7}, {u"135"_s, 3},    {u"1.Sa"_s, 1},
+    {u"12Apr"_s, 1},  {u"alt"_s, 1},    {u"USB"_s, 1},  {u"LSB"_s, 1},    {u"irrSa"_s, 1},
+    {u"Fr-Su"_s, 1},  {u"Last7"_s, 1},  {u"67"_s, 20},  {u"Th-Mo"_s, 20}, {u"1234567"_s, 26},
+};
+
+// The persistence code and the first and last date ("DDMM", a bracketed note after it).
+struct Validity {
+    QString code;
+    QString first;
+    QString last;
+};
+const std::vector<Validity> Validities = {
+    {u"1"_s, u"2903"_s, u"2510"_s}, {u"1"_s, u"2903"_s, u"2510"_s},
+    {u"1"_s, u"2903"_s, u"2510"_s}, {u"1"_s, QString(), QString()},
+    {u"1"_s, QString(), QString()}, {u"1"_s, QString(), QString()},
+    {u"2"_s, u"0111"_s, u"2802"_s}, {u"2"_s, QString(), u"3110[0924]"_s},
+    {u"2"_s, u"1506"_s, QString()}, {u"3"_s, u"[0923]"_s, u"0105"_s},
 };
 
 const std::vector<QString> Remarks = {
@@ -330,7 +366,7 @@ void appendWrapped(QString& out, const QString& paragraph, int width = 76)
 
 QByteArray scheduleHeader()
 {
-    return "kHz;Zeit UTC;Tage;Land;Station;Sprache;Zielgebiet;Bemerkung;Sender;Leistung kW;Azimut";
+    return "kHz;Zeit UTC;Tage;Land;Station;Sprache;Zielgebiet;Bemerkung;P;Start;Stop";
 }
 
 QByteArray makeSchedule(quint32 seed, int rows)
@@ -349,18 +385,19 @@ QByteArray makeSchedule(quint32 seed, int rows)
         const bool night = hour < 6 || hour >= 18;
         const int khz = rng.pick(night ? s.nightChannels : s.dayChannels);
         const Target& target = rng.pick(s.targets);
+        const Validity& validity = rng.pick(Validities);
         std::array<QString, 11> fields = {
             QString::number(khz),
             timeSpan(startMinute, length),
-            rng.pick(Days),
+            pickWeighted(rng, Days),
             s.country,
             s.name,
             rng.pick(s.languages),
             target.area,
             rng.chance(45) ? rng.pick(Remarks) : QString(),
-            rng.pick(s.sites),
-            QString::number(rng.pick(s.powers)),
-            target.azimuth < 0 ? u"ND"_s : QString::number(target.azimuth),
+            validity.code,
+            validity.first,
+            validity.last,
         };
         table.push_back({khz, startMinute, joinFields(fields)});
     }
