@@ -301,21 +301,16 @@ void Form1::createTableMenu()
             [this](bool on) { setOnAirMarking(on, AskedFrom::User); });
     m_tableMenu->addSeparator();
 
-    // The entry names the selected row's frequency and is set up as the menu opens. Ctrl+T is
-    // a window action of its own, so that it works whatever the entry showed last, and says
-    // why where it cannot tune; in the menu the key is only shown.
-    const QKeySequence tuneKey(Qt::CTRL | Qt::Key_T);
-    m_tuneMenuAction = m_tableMenu->addAction(TuneText);
-    m_tuneMenuAction->setObjectName(QStringLiteral("tuneMenuAction"));
-    m_tuneMenuAction->setShortcut(tuneKey);
-    m_tuneMenuAction->setShortcutContext(Qt::WidgetShortcut);
-    connect(m_tuneMenuAction, &QAction::triggered, this, &Form1::tuneSelectedRow);
-    m_tuneAction = new QAction(TuneText, this);
-    m_tuneAction->setObjectName(QStringLiteral("tuneAction"));
-    m_tuneAction->setShortcut(tuneKey);
-    m_tuneAction->setShortcutContext(Qt::WindowShortcut);
-    addAction(m_tuneAction);
+    // Ctrl+T works anywhere in the window and says why where it cannot tune. In the menu the
+    // entry names the selected row's frequency, or is disabled where there is none; it reads as
+    // the plain command again once the menu closes, so that the key keeps working.
+    m_tuneAction =
+        windowAction(QStringLiteral("tuneAction"), TuneText, QKeySequence(Qt::CTRL | Qt::Key_T));
     connect(m_tuneAction, &QAction::triggered, this, &Form1::tuneSelectedRow);
+    connect(m_tableMenu, &QMenu::aboutToHide, this, [this] {
+        m_tuneAction->setText(TuneText);
+        m_tuneAction->setEnabled(true);
+    });
 }
 
 bool Form1::onAirMarking() const
@@ -406,14 +401,14 @@ void Form1::showTableMenu(const QPoint& globalPos)
     const int item = ListView1->selectedItem();
     m_copyRowAction->setEnabled(item > 0);
     if (item == 0) {
-        m_tuneMenuAction->setText(TuneText);
-        m_tuneMenuAction->setEnabled(false);
+        m_tuneAction->setText(TuneText);
+        m_tuneAction->setEnabled(false);
     } else {
         // Only a cell that reads as a frequency is shown: its digits and point as they stand.
         const QStringView cell = ListView1->items().cellText(item, 0);
         const bool isFrequency = schedule::rigFrequencyHz(cell).has_value();
-        m_tuneMenuAction->setText(isFrequency ? TuneToText.arg(cell) : NotAFrequencyText);
-        m_tuneMenuAction->setEnabled(isFrequency);
+        m_tuneAction->setText(isFrequency ? TuneToText.arg(cell) : NotAFrequencyText);
+        m_tuneAction->setEnabled(isFrequency);
     }
     m_tableMenu->popup(globalPos);
 }

@@ -140,8 +140,7 @@ private:
     QAction* m_nextMarkAction = nullptr;
     QAction* m_previousMarkAction = nullptr;
     QAction* m_onAirAction = nullptr;
-    QAction* m_tuneMenuAction = nullptr; // the menu's entry, with the row's frequency
-    QAction* m_tuneAction = nullptr;     // Ctrl+T anywhere in the window
+    QAction* m_tuneAction = nullptr;
     std::unique_ptr<RowStatus> m_rowStatus;
 
     RigClient* m_rig = nullptr;
