@@ -1,6 +1,8 @@
 #include "Form1.h"
 
 #include <QAction>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
@@ -94,6 +96,15 @@ void setCaptionSizedToText(QLabel* label, const QString& text)
     label->resize(label->sizeHint().width(), label->height());
 }
 
+// The window is announced as a window (a frame on the accessibility bus), with its caption:
+// a plain QWidget would be read as an unnamed part of something else.
+QAccessibleInterface* windowAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("Form1") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
 QPushButton* pictureButton(QWidget* parent, const QString& name, const QString& accessibleName,
                            const QIcon& picture)
 {
@@ -109,6 +120,11 @@ Form1::Form1(const Form1Environment& environment, QWidget* parent)
 {
     Q_ASSERT(m_environment.messages);
     setObjectName(QStringLiteral("Form1"));
+    static const bool windowAccessibleInstalled = [] {
+        QAccessible::installFactory(&windowAccessible);
+        return true;
+    }();
+    Q_UNUSED(windowAccessibleInstalled);
     setAccessibleName(tolvar::WindowCaption);
     setWindowTitle(tolvar::WindowCaption);
     // The program gives its icon to the whole application (the message boxes show it too);
@@ -272,15 +288,15 @@ void Form1::createTableMenu()
     m_nextMarkAction = windowAction(QStringLiteral("nextMarkAction"),
                                     QStringLiteral("Nächste markierte Zeile"), Qt::Key_F3);
     connect(m_nextMarkAction, &QAction::triggered, this, &Form1::btnJumpToRedText_Click);
-    m_previousMarkAction =
-        windowAction(QStringLiteral("previousMarkAction"),
-                     QStringLiteral("Vorherige markierte Zeile"), QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    m_previousMarkAction = windowAction(QStringLiteral("previousMarkAction"),
+                                        QStringLiteral("Vorherige markierte Zeile"),
+                                        QKeySequence(Qt::SHIFT | Qt::Key_F3));
     connect(m_previousMarkAction, &QAction::triggered, this, &Form1::Comruecksuche_Click);
     m_tableMenu->addSeparator();
 
-    m_onAirAction = windowAction(QStringLiteral("onAirAction"),
-                                 QStringLiteral("Jetzt auf Sendung hervorheben"),
-                                 QKeySequence(Qt::CTRL | Qt::Key_J));
+    m_onAirAction =
+        windowAction(QStringLiteral("onAirAction"), QStringLiteral("Jetzt auf Sendung hervorheben"),
+                     QKeySequence(Qt::CTRL | Qt::Key_J));
     m_onAirAction->setCheckable(true);
     connect(m_onAirAction, &QAction::triggered, this,
             [this](bool on) { setOnAirMarking(on, AskedFrom::User); });
