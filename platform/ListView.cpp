@@ -43,8 +43,8 @@ void drawRowCue(QPainter& painter, const QStyleOptionViewItem& option, ListViewM
     const QStyle* style = widget ? widget->style() : QApplication::style();
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const bool selected = option.state & QStyle::State_Selected;
-    const QColor behind = selected ? option.palette.color(QPalette::Highlight)
-                                   : option.palette.color(QPalette::Base);
+    const QColor behind =
+        selected ? option.palette.color(QPalette::Highlight) : option.palette.color(QPalette::Base);
     const QColor darkGreen(0, 128, 0);
     const QColor lightGreen(120, 230, 120);
     const QColor green = colornumber::contrastRatio(darkGreen, behind) >=
@@ -408,10 +408,13 @@ void ListView::drawGrid(QPainter& painter, const QRect& area) const
     const QColor color =
         QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
 
-    const int firstRow = std::max(rowAt(area.top()), 0);
+    // Below the last row or right of the last column there is no line to draw.
+    const int firstRow = rowAt(area.top());
+    const int firstColumn = columnAt(area.left());
+    if (firstRow < 0 || firstColumn < 0)
+        return;
     const int lastRowInView = rowAt(area.bottom());
     const int lastRow = lastRowInView < 0 ? rows - 1 : lastRowInView;
-    const int firstColumn = std::max(columnAt(area.left()), 0);
     const int lastColumnInView = columnAt(area.right());
     const int lastColumn = lastColumnInView < 0 ? columns - 1 : lastColumnInView;
     // The lines reach as far as the cells do, and no further than the area to paint.
