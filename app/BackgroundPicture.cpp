@@ -62,6 +62,22 @@ Decoded decodeTopLeft(const QString& path, QSize area)
     return decoded;
 }
 
+bool inBandOrder(const QRect* first, const QRect* last)
+{
+    for (const QRect* rect = first; rect != last; ++rect) {
+        if (rect->isEmpty())
+            return false;
+        if (rect == first)
+            continue;
+        const QRect& before = rect[-1];
+        const bool sameBand = rect->top() == before.top();
+        if (sameBand ? rect->bottom() != before.bottom() || rect->left() <= before.right()
+                     : rect->top() <= before.bottom())
+            return false;
+    }
+    return true;
+}
+
 Picture::Picture(QString path) : m_path(std::move(path)) {}
 
 Picture::~Picture()
@@ -122,6 +138,9 @@ void Picture::keepOnly(const QRegion& shown)
     // region's rectangles come in bands of equal top and bottom, left to right), each band row
     // by row with the parts of the row side by side. What is written never passes what is
     // still to be read: up to any row, the parts hold at most as many pixels as the rows above.
+    // Qt keeps that order but does not document it, so debug builds check it.
+    Q_ASSERT_X(inBandOrder(shown.cbegin(), shown.cend()), "background::Picture::keepOnly",
+               "the region's rectangles are not in bands");
     auto* const pixels = static_cast<QRgb*>(m_storage->block.data);
     const std::size_t width = std::size_t(m_decoded.width());
     std::size_t packed = 0;

@@ -12,7 +12,7 @@
 #include <QSize>
 #include <QString>
 
-#include "platform/BulkArray.h"
+#include "platform/BulkStorage.h"
 
 class QPainter;
 
@@ -28,7 +28,7 @@ inline const QString PicturePath = QStringLiteral(":/assets/earth.jpg");
 // so that dragging the window's edge does not decode the picture anew at every step.
 constexpr int GrowthStep = 128;
 
-// Pixels on bulk storage (see platform/BulkArray.h): the first writes to a few megabytes of
+// Pixels on bulk storage (see platform/BulkStorage.h): the first writes to a few megabytes of
 // fresh small pages cost more than decoding into them. Images over it do not own it.
 struct PixelStorage {
     bulk::Block block;
@@ -48,6 +48,11 @@ struct Decoded {
 
 // Decodes the top-left `area` of the picture at `path`, at most the whole picture.
 Decoded decodeTopLeft(const QString& path, QSize area);
+
+// Whether the rectangles [first, last) come in the order that packing the kept parts relies
+// on, the order in which a QRegion lists its rectangles: in bands from the top down, each band
+// a run of rectangles of equal top and bottom from left to right, without overlaps.
+bool inBandOrder(const QRect* first, const QRect* last);
 
 // The part of the picture that the window shows, decoded as the window needs it.
 //

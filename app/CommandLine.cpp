@@ -38,12 +38,11 @@ bool isIpv4Address(const QString& host)
 
 QString helpText(const QCommandLineParser& parser)
 {
-    // Qt's help names the executable only when an application object exists; ours is read
-    // before there is one. Its headings come in German, like the rest of the program.
+    // Qt's usage line names the executable only when an application object exists, and ours
+    // is read before there is one; its headings come in German, like the rest of the program.
     QString text = parser.helpText();
-    text.replace(QStringLiteral("<executable_name>"), ProgramName);
-    text.replace(QStringLiteral("Usage: "), QStringLiteral("Aufruf: "));
-    text.replace(QStringLiteral("[options]"), QStringLiteral("[Optionen]"));
+    text = QStringLiteral("Aufruf: ") + ProgramName + QStringLiteral(" [Optionen] [DATEI]") +
+           text.mid(text.indexOf(u'\n'));
     text.replace(QStringLiteral("\nOptions:\n"), QStringLiteral("\nOptionen:\n"));
     text.replace(QStringLiteral("\nArguments:\n"), QStringLiteral("\nArgumente:\n"));
     return text;

@@ -4,6 +4,10 @@
 
 namespace tolvar {
 
+// The application's id: the name of its desktop entry (without ".desktop"), of its icon and
+// of its AppStream metainfo. scripts/install.sh reads it from here.
+inline const QString AppId = QStringLiteral("de.zirbelquast.tolvar");
+
 inline const QString ScheduleFileName = QStringLiteral("tolvar.csv");
 inline const QString NotesFileName = QStringLiteral("read.txt");
 

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
+#include <utility>
 
 #include "app/BackgroundPicture.h"
 #include "app/ClockText.h"
@@ -31,16 +32,25 @@
 #include "notes/NotesSearch.h"
 #include "platform/Clock.h"
 #include "platform/ListView.h"
-#include "platform/MessageBox.h"
+#include "platform/MessageSink.h"
 #include "platform/ProgramFolder.h"
-#include "platform/RichTextBox.h"
+#include "textview/RichTextBox.h"
 #include "platform/Twips.h"
+#include "radio/RigClient.h"
 #include "schedule/HighlightNavigation.h"
 #include "schedule/OnAir.h"
+#include "schedule/RigFrequency.h"
 #include "schedule/ScheduleLoader.h"
+#include "schedule/ScheduleMessages.h"
 #include "schedule/ScheduleSearch.h"
 
 namespace {
+
+// The table menu's entry for tuning the radio, and Ctrl+T's word where a row has no frequency.
+const QString TuneToText = QStringLiteral("Empfänger auf %1 kHz abstimmen");
+const QString TuneText = QStringLiteral("Empfänger abstimmen");
+const QString NotAFrequencyText =
+    QStringLiteral("Empfänger abstimmen (Spalte 1 ist keine Frequenz)");
 
 QFont arial(double points, bool bold = false)
 {
@@ -119,6 +129,7 @@ Form1::Form1(const Form1Environment& environment, QWidget* parent)
     : QWidget(parent), m_environment(environment)
 {
     Q_ASSERT(m_environment.messages);
+    Q_ASSERT(m_environment.clock);
     setObjectName(QStringLiteral("Form1"));
     static const bool windowAccessibleInstalled = [] {
         QAccessible::installFactory(&windowAccessible);
@@ -141,6 +152,9 @@ Form1::Form1(const Form1Environment& environment, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 
     createControls();
+    m_rig = new RigClient(m_environment.options.rig.host, m_environment.options.rig.port, this);
+    connect(m_rig, &RigClient::tuned, this, &Form1::rigTuned);
+    connect(m_rig, &RigClient::failed, this, &Form1::rigFailed);
     createTableMenu();
     connectEvents();
     Timer1->start();
@@ -300,6 +314,23 @@ void Form1::createTableMenu()
     m_onAirAction->setCheckable(true);
     connect(m_onAirAction, &QAction::triggered, this,
             [this](bool on) { setOnAirMarking(on, AskedFrom::User); });
+    m_tableMenu->addSeparator();
+
+    // The entry names the selected row's frequency and is set up as the menu opens. Ctrl+T is
+    // a window action of its own, so that it works whatever the entry showed last, and says
+    // why where it cannot tune; in the menu the key is only shown.
+    const QKeySequence tuneKey(Qt::CTRL | Qt::Key_T);
+    m_tuneMenuAction = m_tableMenu->addAction(TuneText);
+    m_tuneMenuAction->setObjectName(QStringLiteral("tuneMenuAction"));
+    m_tuneMenuAction->setShortcut(tuneKey);
+    m_tuneMenuAction->setShortcutContext(Qt::WidgetShortcut);
+    connect(m_tuneMenuAction, &QAction::triggered, this, &Form1::tuneSelectedRow);
+    m_tuneAction = new QAction(TuneText, this);
+    m_tuneAction->setObjectName(QStringLiteral("tuneAction"));
+    m_tuneAction->setShortcut(tuneKey);
+    m_tuneAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_tuneAction);
+    connect(m_tuneAction, &QAction::triggered, this, &Form1::tuneSelectedRow);
 }
 
 bool Form1::onAirMarking() const
@@ -309,8 +340,7 @@ bool Form1::onAirMarking() const
 
 void Form1::setOnAirMarking(bool on, AskedFrom from)
 {
-    if (!m_rowStatus)
-        m_rowStatus = std::make_unique<RowStatus>(ListView1->items());
+    rowStatus();
     if (!on) {
         m_rowStatus->switchOnAirOff();
     } else if (!m_rowStatus->switchOnAirOn(
@@ -333,19 +363,88 @@ void Form1::onAirClockTick()
             schedule::AirInstant::fromSystemTime(m_environment.clock->systemTimeUtc()));
 }
 
+RowStatus& Form1::rowStatus()
+{
+    if (!m_rowStatus)
+        m_rowStatus = std::make_unique<RowStatus>(ListView1->items());
+    return *m_rowStatus;
+}
+
+void Form1::tuneSelectedRow()
+{
+    const int item = ListView1->selectedItem();
+    if (item == 0) {
+        m_environment.messages->show(MessageIcon::Warning, schedule::NoRowSelectedText);
+        return;
+    }
+    const std::optional<quint64> hz =
+        schedule::rigFrequencyHz(ListView1->items().cellText(item, 0));
+    if (!hz) {
+        m_environment.messages->show(MessageIcon::Warning, NotAFrequencyText);
+        return;
+    }
+    m_tuneRows.insert(*hz, item);
+    m_rig->tune(*hz);
+}
+
+void Form1::rigTuned(quint64 hz)
+{
+    if (const int item = m_tuneRows.value(hz))
+        rowStatus().setTunedItem(item);
+}
+
+void Form1::rigFailed(quint64, const QString& message)
+{
+    m_waitingRigMessage = message;
+    showRigMessage();
+}
+
+void Form1::showRigMessage()
+{
+    if (m_rigMessageOpen || m_waitingRigMessage.isEmpty())
+        return;
+    if (QApplication::activeModalWidget()) {
+        // Another box is open: the message waits until it is closed.
+        QTimer::singleShot(250, this, &Form1::showRigMessage);
+        return;
+    }
+    m_rigMessageOpen = true;
+    const QString text = std::exchange(m_waitingRigMessage, QString());
+    m_environment.messages->show(MessageIcon::Warning, text);
+    m_rigMessageOpen = false;
+    // One that came while the box was open.
+    showRigMessage();
+}
+
 void Form1::showTableMenu(const QPoint& globalPos)
 {
-    m_copyRowAction->setEnabled(ListView1->selectedItem() > 0);
+    const int item = ListView1->selectedItem();
+    m_copyRowAction->setEnabled(item > 0);
+    if (item == 0) {
+        m_tuneMenuAction->setText(TuneText);
+        m_tuneMenuAction->setEnabled(false);
+    } else {
+        // Only a cell that reads as a frequency is shown: its digits and point as they stand.
+        const QStringView cell = ListView1->items().cellText(item, 0);
+        const bool isFrequency = schedule::rigFrequencyHz(cell).has_value();
+        m_tuneMenuAction->setText(isFrequency ? TuneToText.arg(cell) : NotAFrequencyText);
+        m_tuneMenuAction->setEnabled(isFrequency);
+    }
     m_tableMenu->popup(globalPos);
 }
 
 void Form1::showCentred()
 {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    // A Wayland compositor places every window itself and ignores a position asked for; the
+    // window asks for none there.
+    const bool placesItself = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && placesItself) {
         const QRect available = screen->availableGeometry();
         move(available.center() - rect().center());
     }
     show();
+    // Wayland's decorations are made as the window is shown, after the first resize.
+    followFrame();
     ListView1->setFocus(Qt::OtherFocusReason);
 }
 
@@ -362,6 +461,20 @@ void Form1::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     m_background.cover(event->size());
     Form_Resize();
+}
+
+void Form1::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    // The window manager reports its frame when it has put one around the window.
+    followFrame();
+}
+
+void Form1::followFrame()
+{
+    // The widths follow the outer width, frame included, that the platform reports now.
+    if (isVisible() && frameGeometry().width() != m_laidOutWidth)
+        Form_Resize();
 }
 
 void Form1::changeEvent(QEvent* event)
@@ -423,15 +536,36 @@ void Form1::Form_Resize()
 {
     // Widths only, from the window's outer width, frame included; each step reads it anew.
     // A width that would be negative cannot be set: that control keeps the width it has.
-    QWidget* const controls[layout::StretchCount] = {ListView1,    RichTextBox1, Shape1,
-                                                     Lblanweisung, Shape2,       Lblsuchtut};
     for (int step = 0; step < layout::StretchCount; ++step) {
+        const auto rule = layout::Stretch(step);
+        QWidget* const control = stretched(rule);
         const float windowWidth = float(frameGeometry().width() * twips::PerPixel);
-        const std::optional<float> width =
-            layout::stretchedWidth(layout::Stretch(step), windowWidth);
-        if (width)
-            controls[step]->resize(twips::toPixels(*width), controls[step]->height());
+        if (const std::optional<float> width = layout::stretchedWidth(rule, windowWidth))
+            control->resize(twips::toPixels(*width), control->height());
     }
+    m_laidOutWidth = frameGeometry().width();
+}
+
+QWidget* Form1::stretched(layout::Stretch rule) const
+{
+    switch (rule) {
+    case layout::Stretch::ListView1:
+        return ListView1;
+    case layout::Stretch::RichTextBox1:
+        return RichTextBox1;
+    case layout::Stretch::Shape1:
+        return Shape1;
+    case layout::Stretch::Lblanweisung:
+        return Lblanweisung;
+    case layout::Stretch::Shape2:
+        return Shape2;
+    case layout::Stretch::Lblsuchtut:
+        return Lblsuchtut;
+    case layout::Stretch::Count:
+        break;
+    }
+    Q_UNREACHABLE();
+    return nullptr;
 }
 
 void Form1::Timer1_Timer()

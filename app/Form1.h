@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -7,12 +8,16 @@
 #include "app/BackgroundPicture.h"
 #include "app/CommandLine.h"
 
+namespace layout {
+enum class Stretch;
+}
 namespace schedule {
 enum class JumpDirection;
 }
 
 class Clock;
 class ListView;
+class RigClient;
 class RowStatus;
 class MessageSink;
 class QAction;
@@ -43,7 +48,8 @@ public:
     explicit Form1(const Form1Environment& environment, QWidget* parent = nullptr);
     ~Form1() override;
 
-    // Shows the window centred on the screen, with the focus on the table.
+    // Shows the window centred on the screen, with the focus on the table. On Wayland, where
+    // no window may place itself, the compositor chooses where it appears.
     void showCentred();
 
     // Whether the rows on air now are highlighted (the table menu's checkable entry, Ctrl+J).
@@ -56,6 +62,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -73,6 +80,19 @@ private:
     void setOnAirMarking(bool on, AskedFrom from);
     // Timer1's tick, for the marking: the clock labels keep their own handler.
     void onAirClockTick();
+    // What the window knows about its rows beyond the file, made when first needed.
+    RowStatus& rowStatus();
+    // Tunes the radio to the selected row's column 1 (the menu entry, Ctrl+T); without a row
+    // or a frequency there, a box says so.
+    void tuneSelectedRow();
+    void rigTuned(quint64 hz);
+    void rigFailed(quint64 hz, const QString& message);
+    // Shows the radio's failure, never over another box: one that comes while a box is open
+    // waits for it (only the newest).
+    void showRigMessage();
+    // Runs Form_Resize again where the platform has reported a frame of another width since
+    // it ran: a platform may report the frame only after the first resize.
+    void followFrame();
 
     // Event handlers
     void Form_Load();
@@ -90,8 +110,12 @@ private:
     void LoadSchedule(QString path);
     void LoadTextFile(QString path, RichTextBox& box);
     QDateTime GetUtcTime();
+    // The control whose width `rule` sets.
+    QWidget* stretched(layout::Stretch rule) const;
 
     Form1Environment m_environment;
+    // The outer width, frame included, that the last Form_Resize read, in pixels.
+    int m_laidOutWidth = -1;
     background::Picture m_background{background::PicturePath};
 
     QLineEdit* txtSearch = nullptr;
@@ -116,7 +140,15 @@ private:
     QAction* m_nextMarkAction = nullptr;
     QAction* m_previousMarkAction = nullptr;
     QAction* m_onAirAction = nullptr;
+    QAction* m_tuneMenuAction = nullptr; // the menu's entry, with the row's frequency
+    QAction* m_tuneAction = nullptr;     // Ctrl+T anywhere in the window
     std::unique_ptr<RowStatus> m_rowStatus;
+
+    RigClient* m_rig = nullptr;
+    // The row each frequency asked for was read from (the newest for each frequency).
+    QHash<quint64, int> m_tuneRows;
+    bool m_rigMessageOpen = false;
+    QString m_waitingRigMessage;
 
     // Where the next notes search begins: 0 for the top, else the 1-based position just
     // past the occurrence found last.

@@ -3,10 +3,11 @@
 
 #include "app/ArialMetricFont.h"
 #include "app/CommandLine.h"
+#include "app/Constants.h"
 #include "app/Form1.h"
 #include "app/Pictures.h"
 #include "platform/Clock.h"
-#include "platform/MessageBox.h"
+#include "platform/MessageSink.h"
 #include "platform/ProgramFolder.h"
 
 int main(int argc, char* argv[])
@@ -25,6 +26,7 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tolvar"));
+    QGuiApplication::setDesktopFileName(tolvar::AppId);
     // No display name of its own: windows without a title of their own (the message
     // boxes) then show the application's name, and the main window keeps its caption.
     QApplication::setWindowIcon(pictures::programIcon());

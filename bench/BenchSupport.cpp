@@ -16,7 +16,7 @@
 #include <QWidget>
 
 #include "platform/WholeFileReader.h"
-#include "platform/Win1252.h"
+#include "platform/Win1252Decoder.h"
 #include "tools/LargeFiles.h"
 
 namespace bench {

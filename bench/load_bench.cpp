@@ -13,8 +13,8 @@
 #include "platform/Clock.h"
 #include "platform/ListView.h"
 #include "platform/ListViewModel.h"
-#include "platform/MessageBox.h"
-#include "platform/RichTextBox.h"
+#include "platform/MessageSink.h"
+#include "textview/RichTextBox.h"
 #include "schedule/ScheduleLoader.h"
 #include "tools/LargeFiles.h"
 

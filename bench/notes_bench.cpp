@@ -15,9 +15,9 @@
 #include "notes/NotesLoader.h"
 #include "notes/NotesSearch.h"
 #include "platform/Clock.h"
-#include "platform/MessageBox.h"
-#include "platform/RichTextBox.h"
-#include "platform/Win1252.h"
+#include "platform/MessageSink.h"
+#include "platform/Win1252Decoder.h"
+#include "textview/RichTextBox.h"
 #include "tools/LargeFiles.h"
 
 class NotesBench : public QObject {

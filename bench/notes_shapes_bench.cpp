@@ -29,8 +29,8 @@
 #include "notes/NotesLoader.h"
 #include "notes/NotesSearch.h"
 #include "platform/Clock.h"
-#include "platform/MessageBox.h"
-#include "platform/RichTextBox.h"
+#include "platform/MessageSink.h"
+#include "textview/RichTextBox.h"
 #include "tools/LargeFiles.h"
 
 namespace {

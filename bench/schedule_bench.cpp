@@ -17,7 +17,7 @@
 #include "platform/Clock.h"
 #include "platform/ListView.h"
 #include "platform/ListViewModel.h"
-#include "platform/MessageBox.h"
+#include "platform/MessageSink.h"
 #include "schedule/HighlightNavigation.h"
 #include "schedule/ScheduleSearch.h"
 #include "tools/LargeFiles.h"

@@ -16,8 +16,8 @@
 #include "mock/RecordingMessageSink.h"
 #include "platform/Clock.h"
 #include "platform/ListView.h"
-#include "platform/MessageBox.h"
-#include "platform/RichTextBox.h"
+#include "platform/MessageSink.h"
+#include "textview/RichTextBox.h"
 #include "schedule/HighlightNavigation.h"
 #include "tools/LargeFiles.h"
 

@@ -12,7 +12,7 @@
 
 #include "FuzzSupport.h"
 #include "notes/NotesLoader.h"
-#include "platform/RichTextBox.h"
+#include "textview/RichTextBox.h"
 #include "platform/WholeFileReader.h"
 
 namespace fuzz {

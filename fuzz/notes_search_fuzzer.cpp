@@ -13,7 +13,7 @@
 
 #include "FuzzSupport.h"
 #include "notes/NotesSearch.h"
-#include "platform/RichTextBox.h"
+#include "textview/RichTextBox.h"
 
 namespace fuzz {
 

@@ -66,7 +66,8 @@ int scheduleSearch(const std::uint8_t* data, std::size_t size)
         return 0;
 
     ListViewModel table;
-    schedule::loadSchedule(file.path(), table);
+    // Whether or not the loader refused the file, the search runs over what the table holds.
+    (void)schedule::loadSchedule(file.path(), table);
 
     for (const QString& typed : terms) {
         const schedule::SearchResult result = schedule::searchSchedule(table, typed);

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/RichTextBox.h"
+#include "textview/RichTextBox.h"
 #include "platform/WholeFileReader.h"
 
 namespace notes {

@@ -10,6 +10,6 @@ namespace notes {
 // Reads the whole notes file at `path` and sets it as the pane's plain text, replacing
 // whatever the pane held. On failure the pane keeps its text and the German description
 // of the failure is returned.
-std::optional<QString> loadTextFile(const QString& path, RichTextBox& pane);
+[[nodiscard]] std::optional<QString> loadTextFile(const QString& path, RichTextBox& pane);
 
 } // namespace notes

@@ -1,12 +1,7 @@
 #include "NotesSearch.h"
 
-#include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include "platform/RichTextBox.h"
+#include "platform/ScanKernels.h"
+#include "textview/RichTextBox.h"
 
 namespace notes {
 
@@ -18,32 +13,7 @@ qsizetype findExact(QStringView text, QStringView term, qsizetype from)
         return -1;
     if (length == 0)
         return from;
-    const char16_t* s = text.utf16();
-    const char16_t* rest = term.utf16() + 1;
-    const std::size_t restBytes = std::size_t(length - 1) * sizeof(char16_t);
-    const char16_t first = term.front().unicode();
-    const qsizetype last = size - length; // the last position where the term can begin
-    qsizetype i = from;
-#if defined(__SSE2__)
-    // Eight characters at a time: find where the term's first character stands, and compare
-    // the rest only there. A click searches megabytes of notes in a fraction of a millisecond.
-    const __m128i wanted = _mm_set1_epi16(short(first));
-    for (; i + 8 <= last + 1; i += 8) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        unsigned hits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(chunk, wanted)));
-        while (hits) {
-            const int k = __builtin_ctz(hits) / 2;
-            if (std::memcmp(s + i + k + 1, rest, restBytes) == 0)
-                return i + k;
-            hits &= ~(3u << (2 * k));
-        }
-    }
-#endif
-    for (; i <= last; ++i) {
-        if (s[i] == first && std::memcmp(s + i + 1, rest, restBytes) == 0)
-            return i;
-    }
-    return -1;
+    return scan::find(text.utf16(), size, from, term.utf16(), length);
 }
 
 NotesSearchResult searchNotes(const QString& boxText, RichTextBox& pane, qint32& searchStart)

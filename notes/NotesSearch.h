@@ -6,7 +6,7 @@
 #include <QStringView>
 #include <QtGlobal>
 
-#include "platform/MessageBox.h"
+#include "platform/MessageSink.h"
 
 class RichTextBox;
 

@@ -5,39 +5,11 @@
 #include <cstring>
 #include <type_traits>
 
-#include <QString>
+#include "platform/BulkStorage.h"
 
-// Storage for the few large arrays of a loaded table (its cell texts, offsets and formats).
-//
-// Blocks of a megabyte or more are mapped on their own, aligned to the system's large pages and
-// advised to be backed by them where the system offers that. Each first write to a small page
-// traps into the kernel, and on virtual machines into the hypervisor; a table of several
-// megabytes then costs thousands of such traps, which take longer than filling the table.
-// Smaller blocks come from malloc like any other allocation.
-namespace bulk {
-
-struct Block {
-    void* data = nullptr;
-    std::size_t bytes = 0; // usable bytes
-    bool mapped = false;
-};
-
-// A block of at least `bytes` bytes; throws std::bad_alloc when there is no memory.
-Block allocate(std::size_t bytes);
-void release(Block& block);
-// Gives back what lies beyond the first `bytes` bytes, where the system allows that.
-void trim(Block& block, std::size_t bytes);
-// A string of `size` uninitialised characters, for a large text about to be written whole.
-// From one large page on, its characters start on a large page boundary and the system is
-// advised to back the large pages that they fill by large pages: filling it then costs a few
-// traps instead of one per small page. The storage in front of the first boundary stays unused
-// and untouched (the string holds it as free space at its front), so it costs address space,
-// not memory. Smaller strings, and builds without large pages, are plain strings.
-QString largePageString(qsizetype size);
-
-} // namespace bulk
-
-// A growable array of trivially copyable values on bulk storage.
+// A growable array of trivially copyable values on bulk storage (platform/BulkStorage.h):
+// blocks of a megabyte or more are mapped on large pages, smaller ones come from malloc. The
+// schedule table keeps its cell texts, offsets and formats in these.
 template <typename T> class BulkArray {
     static_assert(std::is_trivially_copyable_v<T>, "BulkArray copies its values as bytes");
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/FileOpen.h"
+#include "platform/FileHandle.h"
 
 namespace {
 // Small enough that the one buffer stays in memory the program has touched already: a fresh

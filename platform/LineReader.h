@@ -5,8 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
-#include "platform/FileOpen.h"
-#include "platform/Win1252.h"
+#include "platform/FileHandle.h"
+#include "platform/Win1252Decoder.h"
 
 // Reads a Windows-1252 text file line by line. A line ends at LF or CR LF; the break is
 // not part of the line, and a break at the very end of the file gives no further line.
@@ -14,18 +14,18 @@
 class LineReader {
 public:
     // Opens an existing regular file; on failure returns a German description of it.
-    std::optional<QString> open(const QString& path);
+    [[nodiscard]] std::optional<QString> open(const QString& path);
     // True once every byte of the file has been handed out as part of a line.
     bool atEnd();
     // Reads the next line into `line`. Returns a description when there is no further line
     // (reading past the end) or the file cannot be read.
-    std::optional<QString> readLine(QString& line);
+    [[nodiscard]] std::optional<QString> readLine(QString& line);
     void close();
 
     qint64 fileSize() const { return m_size; }
 
 private:
-    std::optional<QString> fill();
+    [[nodiscard]] std::optional<QString> fill();
 
     QString m_path;
     FileHandle m_file;

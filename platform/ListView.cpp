@@ -43,14 +43,20 @@ void drawRowCue(QPainter& painter, const QStyleOptionViewItem& option, ListViewM
     const QStyle* style = widget ? widget->style() : QApplication::style();
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const bool selected = option.state & QStyle::State_Selected;
-    const QColor behind =
-        selected ? option.palette.color(QPalette::Highlight) : option.palette.color(QPalette::Base);
-    const QColor darkGreen(0, 128, 0);
-    const QColor lightGreen(120, 230, 120);
-    const QColor green = colornumber::contrastRatio(darkGreen, behind) >=
-                                 colornumber::contrastRatio(lightGreen, behind)
-                             ? darkGreen
-                             : lightGreen;
+    const QColor behind = selected ? option.palette.color(QPalette::Highlight)
+                                   : option.palette.color(QPalette::Base);
+    // The first green that stands out from it as graphics need (3:1), else the one that
+    // stands out most: a middle green on the white table, a dark or a pale one on a selection.
+    const QColor greens[] = {QColor(0, 128, 0), QColor(0, 60, 0), QColor(180, 255, 180)};
+    QColor green = greens[0];
+    for (const QColor& candidate : greens) {
+        if (colornumber::contrastRatio(candidate, behind) >= 3.0) {
+            green = candidate;
+            break;
+        }
+        if (colornumber::contrastRatio(candidate, behind) > colornumber::contrastRatio(green, behind))
+            green = candidate;
+    }
     const QRect bar(option.rect.left(), option.rect.top(), margin, option.rect.height());
     if (cue == ListViewModel::RowCue::Strong) {
         painter.fillRect(bar, green);

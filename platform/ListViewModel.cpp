@@ -168,17 +168,8 @@ void ListViewModel::endUpdate()
 
 void ListViewModel::addColumnHeader(QStringView text)
 {
-    const int column = columnHeaderCount();
-    const bool newColumn = column >= m_maxCells;
-    if (m_loadDepth == 0 && newColumn)
-        beginInsertColumns({}, column, column);
+    Q_ASSERT_X(m_loadDepth > 0, "ListViewModel::addColumnHeader", "outside a LoadBatch");
     m_headers.append(text.toString());
-    if (m_loadDepth == 0) {
-        if (newColumn)
-            endInsertColumns();
-        else
-            emit headerDataChanged(Qt::Horizontal, column, column);
-    }
 }
 
 QString ListViewModel::columnHeaderText(int header) const
@@ -204,39 +195,20 @@ void ListViewModel::appendCell(QStringView text)
 
 void ListViewModel::addItem(QStringView text)
 {
-    const int row = itemCount();
-    if (m_loadDepth == 0)
-        beginInsertRows({}, row, row);
+    Q_ASSERT_X(m_loadDepth > 0, "ListViewModel::addItem", "outside a LoadBatch");
     appendCell(text);
     m_rowFirst.push_back(quint32(m_cellStart.size() - 1));
-    const bool widened = m_maxCells < 1 && columnHeaderCount() < 1;
     m_maxCells = std::max(m_maxCells, 1);
-    if (m_loadDepth == 0) {
-        endInsertRows();
-        if (widened) {
-            beginInsertColumns({}, 0, 0);
-            endInsertColumns();
-        }
-    }
 }
 
 bool ListViewModel::addSubItem(int item, QStringView text)
 {
+    Q_ASSERT_X(m_loadDepth > 0, "ListViewModel::addSubItem", "outside a LoadBatch");
     if (item != itemCount() || item < 1)
         return false;
-    const int oldColumns = m_loadDepth == 0 ? columnCount() : 0;
     appendCell(text);
     ++m_rowFirst.back();
-    const int cells = cellCount(item - 1);
-    m_maxCells = std::max(m_maxCells, cells);
-    if (m_loadDepth == 0) {
-        if (columnCount() > oldColumns) {
-            beginInsertColumns({}, oldColumns, columnCount() - 1);
-            endInsertColumns();
-        }
-        const QModelIndex cell = index(item - 1, cells - 1);
-        emit dataChanged(cell, cell);
-    }
+    m_maxCells = std::max(m_maxCells, cellCount(item - 1));
     return true;
 }
 

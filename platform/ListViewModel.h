@@ -116,7 +116,8 @@ public:
         ListViewModel& m_model;
     };
 
-    // Column headers, 1-based.
+    // Column headers, 1-based. Headers, items and sub-items are added only inside a LoadBatch,
+    // which announces them all at its end (debug builds stop at an addition outside one).
     int columnHeaderCount() const { return int(m_headers.size()); }
     void addColumnHeader(QStringView text);
     QString columnHeaderText(int header) const;
@@ -130,7 +131,8 @@ public:
     int subItemCount(int item) const { return cellCount(item - 1) - 1; }
 
     // Cells: column 0 is the item's text, column k its sub-item k. The caller keeps
-    // item within 1..itemCount() and column within 0..subItemCount(item).
+    // item within 1..itemCount() and column within 0..subItemCount(item); debug builds stop
+    // at a cell outside them.
     QStringView cellText(int item, int column) const
     {
         const quint32 cell = cellIndex(item, column);
@@ -167,8 +169,16 @@ private:
     void endLoad();
     void beginUpdate();
     void endUpdate();
-    int cellCount(int row) const { return int(m_rowFirst[row + 1] - m_rowFirst[row]); }
-    quint32 cellIndex(int item, int column) const { return m_rowFirst[item - 1] + quint32(column); }
+    int cellCount(int row) const
+    {
+        Q_ASSERT_X(row >= 0 && row < itemCount(), "ListViewModel", "no such item");
+        return int(m_rowFirst[row + 1] - m_rowFirst[row]);
+    }
+    quint32 cellIndex(int item, int column) const
+    {
+        Q_ASSERT_X(column >= 0 && column < cellCount(item - 1), "ListViewModel", "no such cell");
+        return m_rowFirst[item - 1] + quint32(column);
+    }
     void appendCell(QStringView text);
     void ensureFormats();
     void cellChanged(int row, int column)

@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/BulkArray.h"
-#include "platform/FileOpen.h"
-#include "platform/Win1252.h"
+#include "platform/BulkStorage.h"
+#include "platform/FileHandle.h"
+#include "platform/Win1252Decoder.h"
 
 namespace {
 // Bytes are read in pieces of this size and decoded at once into the text's own storage, so

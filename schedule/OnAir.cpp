@@ -1,6 +1,7 @@
 #include "OnAir.h"
 
 #include <array>
+#include <cstring>
 #include <type_traits>
 
 #include "platform/Clock.h"
@@ -69,12 +70,19 @@ bool startsWithWord(QStringView text, const char* word)
     return true;
 }
 
-// Two digits "HH" or "MM" at `at`, or -1.
+// Two digits "HH" or "MM" at `at`, or a number above 99 when either is no digit.
 int twoDigits(QStringView text, qsizetype at)
 {
-    if (!isDigit(text[at]) || !isDigit(text[at + 1]))
-        return -1;
-    return digit(text[at]) * 10 + digit(text[at + 1]);
+    const unsigned tens = unsigned(text[at].unicode()) - u'0';
+    const unsigned ones = unsigned(text[at + 1].unicode()) - u'0';
+    return tens <= 9 && ones <= 9 ? int(tens * 10 + ones) : 1000;
+}
+
+// Whether `text` may have white space at either end, which the fast paths do not expect.
+bool mayNeedTrimming(QStringView text)
+{
+    return !text.isEmpty() && (text.front().unicode() <= u' ' || text.back().unicode() <= u' ' ||
+                               text.front().isSpace() || text.back().isSpace());
 }
 
 // The days of February count 29 here: "2902" is a date of the publisher's files.
@@ -85,17 +93,48 @@ int daysInMonth(int month)
 }
 
 // "HHMM-HHMM": sets start and end, or leaves end 0 for a time that is never on air.
-void parseTime(QStringView text, AirRule& rule)
+// Four ASCII digits at `chars` as two numbers of two digits, or false. Reads the four UTF-16
+// units as one 64-bit word and checks them together: this runs for every row of the schedule.
+Q_ALWAYS_INLINE bool fourDigits(const QChar* chars, int& first, int& second)
 {
-    text = text.trimmed();
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    constexpr std::uint64_t High = 0x8000800080008000ull;
+    constexpr std::uint64_t Zeros = 0x0030003000300030ull;
+    std::uint64_t word;
+    std::memcpy(&word, chars, sizeof word);
+    // Each unit below 0x8000; none above '9' (adding 0x7FFF - '9' sets its top bit); none
+    // below '0' (subtracting '0' from it with its top bit set clears that bit).
+    const bool digits = (word & High) == 0 && ((word + 0x7FC67FC67FC67FC6ull) & High) == 0 &&
+                        (((word | High) - Zeros) & High) == High;
+    if (!digits)
+        return false;
+    const std::uint64_t d = word - Zeros;
+    first = int(d & 0xF) * 10 + int(d >> 16 & 0xF);
+    second = int(d >> 32 & 0xF) * 10 + int(d >> 48 & 0xF);
+    return true;
+#else
+    const QStringView text(chars, 4);
+    first = twoDigits(text, 0);
+    second = twoDigits(text, 2);
+    return first <= 99 && second <= 99;
+#endif
+}
+
+Q_ALWAYS_INLINE void parseTime(QStringView text, AirRule& rule)
+{
+    if (text.size() != 9 && mayNeedTrimming(text))
+        text = text.trimmed();
     if (text.size() != 9 || text[4] != u'-')
         return;
-    const int startHour = twoDigits(text, 0);
-    const int startMinute = twoDigits(text, 2);
-    const int endHour = twoDigits(text, 5);
-    const int endMinute = twoDigits(text, 7);
-    if (startHour < 0 || startHour > 23 || startMinute < 0 || startMinute > 59 || endHour < 0 ||
-        endHour > 24 || endMinute < 0 || endMinute > 59 || (endHour == 24 && endMinute != 0))
+    int startHour = 0;
+    int startMinute = 0;
+    int endHour = 0;
+    int endMinute = 0;
+    if (!fourDigits(text.data(), startHour, startMinute) ||
+        !fourDigits(text.data() + 5, endHour, endMinute))
+        return;
+    if (startHour > 23 || startMinute > 59 || endHour > 24 || endMinute > 59 ||
+        (endHour == 24 && endMinute != 0))
         return;
     const int start = startHour * 60 + startMinute;
     int end = endHour * 60 + endMinute;
@@ -112,12 +151,16 @@ void parseTime(QStringView text, AirRule& rule)
 // "DDMM" with an optional bracketed note after it: the date's key, or 0 (open).
 std::uint16_t parseDate(QStringView text)
 {
-    const qsizetype note = text.indexOf(u'[');
-    if (note >= 0)
-        text = text.left(note);
-    text = text.trimmed();
-    if (text.size() != 4)
-        return 0;
+    if (text.size() != 4) {
+        if (text.isEmpty())
+            return 0;
+        const qsizetype note = text.indexOf(u'[');
+        if (note >= 0)
+            text = text.left(note);
+        text = text.trimmed();
+        if (text.size() != 4)
+            return 0;
+    }
     const int day = twoDigits(text, 0);
     const int month = twoDigits(text, 2);
     if (day < 1 || month < 1 || month > 12 || day > daysInMonth(month))
@@ -126,17 +169,33 @@ std::uint16_t parseDate(QStringView text)
 }
 
 // The weekday (1 = Monday) named by the two letters at `at` ("Mo" .. "Su"), or 0.
+constexpr std::uint32_t letterPair(char first, char second)
+{
+    return std::uint32_t(std::uint8_t(first)) << 16 | std::uint8_t(second);
+}
+
 int weekdayName(QStringView text, qsizetype at)
 {
-    static constexpr std::array<const char*, 7> Names = {"mo", "tu", "we", "th", "fr", "sa", "su"};
     if (at + 2 > text.size())
         return 0;
-    const QStringView two = text.mid(at, 2);
-    for (size_t i = 0; i < Names.size(); ++i) {
-        if (equalsWord(two, Names[i]))
-            return int(i) + 1;
+    switch (std::uint32_t(folded(text[at])) << 16 | folded(text[at + 1])) {
+    case letterPair('m', 'o'):
+        return 1;
+    case letterPair('t', 'u'):
+        return 2;
+    case letterPair('w', 'e'):
+        return 3;
+    case letterPair('t', 'h'):
+        return 4;
+    case letterPair('f', 'r'):
+        return 5;
+    case letterPair('s', 'a'):
+        return 6;
+    case letterPair('s', 'u'):
+        return 7;
+    default:
+        return 0;
     }
-    return 0;
 }
 
 std::uint8_t weekdayBit(int weekday)
@@ -246,24 +305,35 @@ bool parseDayForm(QStringView text, AirRule& rule)
     return false;
 }
 
-void parseDays(QStringView text, AirRule& rule)
+// The days of a row that has some, out of the way of the rows that have none.
+Q_NEVER_INLINE void parseDaysText(QStringView text, AirRule& rule)
 {
-    text = text.trimmed();
-    // Mode words say nothing about the days.
-    for (const char* mode : {"usb", "lsb", "am"}) {
-        if (equalsWord(text, mode)) {
-            rule.dayKind = AirRule::Weekdays;
-            rule.weekdays = EveryWeekday;
-            return;
-        }
-    }
-    for (const char* word : {"irr", "alt", "tent", "test", "spur"}) {
-        if (equalsWord(text, word)) {
-            rule.irregular = true;
-            rule.dayKind = AirRule::Weekdays;
-            rule.weekdays = EveryWeekday;
-            return;
-        }
+    if (mayNeedTrimming(text))
+        text = text.trimmed();
+    // Mode words say nothing about the days; irregular words make the row irregular. Only
+    // texts of their lengths are compared with them.
+    const auto everyDay = [&rule](bool irregular) {
+        rule.irregular = irregular;
+        rule.dayKind = AirRule::Weekdays;
+        rule.weekdays = EveryWeekday;
+    };
+    switch (text.size()) {
+    case 2:
+        if (equalsWord(text, "am"))
+            return everyDay(false);
+        break;
+    case 3:
+        if (equalsWord(text, "usb") || equalsWord(text, "lsb"))
+            return everyDay(false);
+        if (equalsWord(text, "irr") || equalsWord(text, "alt"))
+            return everyDay(true);
+        break;
+    case 4:
+        if (equalsWord(text, "tent") || equalsWord(text, "test") || equalsWord(text, "spur"))
+            return everyDay(true);
+        break;
+    default:
+        break;
     }
     // "irrSa": irregular, on the day named after it.
     if (startsWithWord(text, "irr")) {
@@ -272,14 +342,39 @@ void parseDays(QStringView text, AirRule& rule)
             rule.irregular = true;
             return;
         }
-        rule = AirRule{rule.start, rule.end};
+        rule.dayKind = AirRule::NeverDay;
+        rule.irregular = false;
         return;
     }
     if (!parseDayForm(text, rule))
         rule.dayKind = AirRule::NeverDay;
 }
 
-bool dayMatches(const AirRule& rule, const AirDay& day)
+// Most rows have no days: every day.
+Q_ALWAYS_INLINE void parseDays(QStringView text, AirRule& rule)
+{
+    if (text.isEmpty()) {
+        rule.dayKind = AirRule::Weekdays;
+        rule.weekdays = EveryWeekday;
+        return;
+    }
+    parseDaysText(text, rule);
+}
+
+// Fills the default-constructed `rule` in place: the table of all rows parses straight into its
+// storage instead of copying each rule out of a return value.
+Q_ALWAYS_INLINE void parseRule(AirRule& rule, QStringView time, QStringView days,
+                               QStringView firstDate, QStringView lastDate)
+{
+    parseTime(time, rule);
+    if (rule.end == 0)
+        return;
+    parseDays(days, rule);
+    rule.firstDate = parseDate(firstDate);
+    rule.lastDate = parseDate(lastDate);
+}
+
+Q_ALWAYS_INLINE bool dayMatches(const AirRule& rule, const AirDay& day)
 {
     switch (rule.dayKind) {
     case AirRule::Weekdays:
@@ -296,7 +391,7 @@ bool dayMatches(const AirRule& rule, const AirDay& day)
 // Dates are (month, day) pairs without a year: a range whose last date comes before its first
 // crosses the new year. "2902" needs no rule of its own: as a last date it includes 28 February
 // and as a first date it starts after it, in any year.
-bool datesMatch(const AirRule& rule, const AirDay& day)
+Q_ALWAYS_INLINE bool datesMatch(const AirRule& rule, const AirDay& day)
 {
     const int key = dateKey(day.month, day.day);
     const int first = rule.firstDate;
@@ -312,6 +407,29 @@ bool datesMatch(const AirRule& rule, const AirDay& day)
         return key <= last;
     return true;
 }
+
+// The day on which the slot that is running at `now` started, when the rule's time and days
+// match `now` (the dates not looked at); otherwise null.
+Q_ALWAYS_INLINE const AirDay* slotStartDay(const AirRule& rule, const AirInstant& now)
+{
+    if (rule.end == 0 || rule.dayKind == AirRule::NeverDay || !now.isValid())
+        return nullptr;
+    const int minute = now.minuteOfDay();
+    const AirDay* startDay = nullptr;
+    if (rule.start < rule.end) {
+        if (minute >= rule.start && minute < rule.end)
+            startDay = &now.today();
+    } else if (minute >= rule.start) {
+        startDay = &now.today();
+    } else if (minute < rule.end) {
+        // After midnight, a slot that crossed it belongs to the day on which it started.
+        startDay = &now.dayBefore();
+    }
+    return startDay != nullptr && dayMatches(rule, *startDay) ? startDay : nullptr;
+}
+
+// In the table of all rows, a first date that marks the row's dates as not read yet.
+constexpr std::uint16_t DatesNotRead = 0xFFFF;
 
 QString clockText(int minutes)
 {
@@ -346,12 +464,7 @@ AirRule parseAirRule(QStringView time, QStringView days, QStringView firstDate,
                      QStringView lastDate)
 {
     AirRule rule;
-    parseTime(time, rule);
-    if (rule.end == 0)
-        return rule;
-    parseDays(days, rule);
-    rule.firstDate = parseDate(firstDate);
-    rule.lastDate = parseDate(lastDate);
+    parseRule(rule, time, days, firstDate, lastDate);
     return rule;
 }
 
@@ -362,20 +475,8 @@ bool hasReadableTime(const AirRule& rule)
 
 AirJudgement judgeAir(const AirRule& rule, const AirInstant& now)
 {
-    if (rule.end == 0 || rule.dayKind == AirRule::NeverDay || !now.isValid())
-        return {};
-    const int minute = now.minuteOfDay();
-    const AirDay* startDay = nullptr;
-    if (rule.start < rule.end) {
-        if (minute >= rule.start && minute < rule.end)
-            startDay = &now.today();
-    } else if (minute >= rule.start) {
-        startDay = &now.today();
-    } else if (minute < rule.end) {
-        // After midnight, a slot that crossed it belongs to the day on which it started.
-        startDay = &now.dayBefore();
-    }
-    if (startDay == nullptr || !dayMatches(rule, *startDay) || !datesMatch(rule, *startDay))
+    const AirDay* startDay = slotStartDay(rule, now);
+    if (startDay == nullptr || !datesMatch(rule, *startDay))
         return {};
     return {rule.irregular ? AirState::Irregular : AirState::OnAir, rule.end};
 }
@@ -393,37 +494,66 @@ QString airNote(const AirJudgement& judgement)
     }
 }
 
-AirSchedule::AirSchedule(const ListViewModel& rows)
+AirSchedule::AirSchedule(const ListViewModel& rows) : m_rows(&rows)
 {
     const int items = rows.itemCount();
     m_rules.reserve(size_t(items));
-    m_judgements.assign(size_t(items), AirJudgement{});
+    m_judgements.resize(size_t(items));
+    bool anyReadable = false;
     for (int item = 1; item <= items; ++item) {
         const int fields = rows.subItemCount(item);
-        const auto field = [&](int column) {
-            return column <= fields ? rows.cellText(item, column) : QStringView();
-        };
-        const AirRule rule = parseAirRule(field(TimeColumn), field(DaysColumn),
-                                          field(FirstDateColumn), field(LastDateColumn));
-        m_anyReadableTime = m_anyReadableTime || hasReadableTime(rule);
-        m_rules.push_back(rule);
+        const QStringView time =
+            TimeColumn <= fields ? rows.cellText(item, TimeColumn) : QStringView();
+        const QStringView days =
+            DaysColumn <= fields ? rows.cellText(item, DaysColumn) : QStringView();
+        // Parsed straight into its place: a rule put together elsewhere and copied would be
+        // read back in one piece right after being written field by field, which stalls.
+        AirRule& rule = m_rules.emplace_back();
+        parseRule(rule, time, days, {}, {});
+        // The dates count only while the time and days match: they are read then, once.
+        if (rule.end != 0 && rule.dayKind != AirRule::NeverDay)
+            rule.firstDate = DatesNotRead;
+        anyReadable |= rule.end != 0;
     }
+    m_anyReadableTime = anyReadable;
+}
+
+void AirSchedule::readDates(int item)
+{
+    const int fields = m_rows->subItemCount(item);
+    AirRule& rule = m_rules[size_t(item - 1)];
+    rule.firstDate =
+        FirstDateColumn <= fields ? parseDate(m_rows->cellText(item, FirstDateColumn)) : 0;
+    rule.lastDate =
+        LastDateColumn <= fields ? parseDate(m_rows->cellText(item, LastDateColumn)) : 0;
 }
 
 std::vector<int> AirSchedule::update(const AirInstant& now)
 {
-    std::vector<int> changed;
     if (now == m_judgedAt && now.isValid())
-        return changed;
+        return {};
     m_judgedAt = now;
+    if (!m_changed)
+        m_changed = std::make_unique<int[]>(m_rules.size() + 1);
+    // Every item is written at the end of the list and kept only when it changed, without a
+    // branch: on a minute change, which rows change is anybody's guess.
+    int* const changed = m_changed.get();
+    size_t count = 0;
     for (size_t i = 0; i < m_rules.size(); ++i) {
-        const AirJudgement judgement = judgeAir(m_rules[i], now);
-        if (judgement != m_judgements[i]) {
-            m_judgements[i] = judgement;
-            changed.push_back(int(i) + 1);
+        const AirRule& rule = m_rules[i];
+        AirJudgement judgement;
+        if (const AirDay* startDay = slotStartDay(rule, now)) {
+            if (rule.firstDate == DatesNotRead)
+                readDates(int(i) + 1);
+            if (datesMatch(rule, *startDay))
+                judgement = {rule.irregular ? AirState::Irregular : AirState::OnAir, rule.end};
         }
+        const bool differs = judgement != m_judgements[i];
+        m_judgements[i] = judgement;
+        changed[count] = int(i) + 1;
+        count += differs ? 1 : 0;
     }
-    return changed;
+    return std::vector<int>(changed, changed + count);
 }
 
 } // namespace schedule

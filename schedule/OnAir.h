@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <QDate>
@@ -101,9 +102,12 @@ bool hasReadableTime(const AirRule& rule);
 // when Off.
 QString airNote(const AirJudgement& judgement);
 
-// Every row of the schedule table, parsed at construction from the model: model columns 1
-// (time), 2 (days), 9 (first date) and 10 (last date); a row with fewer fields has those
-// fields empty. The model is not kept.
+// Every row of the schedule table, read from the model: model columns 1 (time), 2 (days),
+// 9 (first date) and 10 (last date); a row with fewer fields has those fields empty. The time
+// and days of every row are parsed at construction; a row's dates, which count only while its
+// time and days match, are parsed the first time they do, in update(). Each field is parsed
+// once. The model must therefore outlive the schedule and keep its rows as they were (the
+// window loads the file once, before the schedule is made).
 class AirSchedule {
 public:
     explicit AirSchedule(const ListViewModel& rows);
@@ -120,8 +124,12 @@ public:
     const AirJudgement& judgement(int item) const { return m_judgements[size_t(item - 1)]; }
 
 private:
+    void readDates(int item);
+
+    const ListViewModel* m_rows;
     std::vector<AirRule> m_rules;
     std::vector<AirJudgement> m_judgements;
+    std::unique_ptr<int[]> m_changed; // room for update()'s list, made at its first call
     AirInstant m_judgedAt;
     bool m_anyReadableTime = false;
 };

@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "platform/FileOpen.h"
+#include "platform/FileHandle.h"
 
 class ListViewModel;
 
@@ -18,6 +18,6 @@ constexpr qint64 MaxFileBytes = MaxReadableFileBytes;
 // one column header per field, every further line one row (field 1 its text, field k+1 its
 // sub-item k). Stops at the first failure and returns its German description; the headers
 // and rows completed before it stay in the table. Returns nothing when the load succeeded.
-std::optional<QString> loadSchedule(const QString& path, ListViewModel& table);
+[[nodiscard]] std::optional<QString> loadSchedule(const QString& path, ListViewModel& table);
 
 } // namespace schedule

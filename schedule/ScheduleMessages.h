@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "platform/MessageBox.h"
+#include "platform/MessageSink.h"
 
 namespace schedule {
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and the screenshot need.
+# Installs the Debian packages that building, testing, the format check and the screenshot need.
 # Idempotent and quick when everything is already there.
 set -euo pipefail
 
@@ -11,9 +11,17 @@ packages=(
     # Liberation Sans 2 is compiled into the executable; the font tests run on DejaVu alone
     # and list fonts with fontconfig's fc-list.
     fonts-liberation2 fonts-dejavu-core fontconfig
+    # Hamlib's rigctld with its dummy radio: the real daemon the radio tests talk to.
+    libhamlib-utils
+    # The install test validates the desktop entry and the metainfo with the real validators.
+    desktop-file-utils appstream
+    # The Wayland test runs the program under weston's headless back end.
+    weston qt6-wayland
     # The accessibility test reads the real window from the desktop's accessibility bus:
     # an X server, a session bus, the bus itself and the client library screen readers use.
     xvfb xauth dbus at-spi2-core python3 python3-pyatspi
+    # The formatter that scripts/check-format.sh checks with, and that formats what changes.
+    clang-format-14
 )
 # Extra package groups, named on the command line: "screenshot", "fuzz".
 for group in "$@"; do

@@ -14,11 +14,11 @@
 #include "mock/FakeClock.h"
 #include "mock/RecordingMessageSink.h"
 #include "platform/ListView.h"
-#include "platform/MessageBox.h"
-#include "platform/RichTextBox.h"
+#include "platform/MessageSink.h"
+#include "textview/RichTextBox.h"
 
 // A window over a temporary program folder, with recorded messages and a fake clock.
-// Files that are std::nullopt are not written.
+// Files that are std::nullopt are not written. `options` are what the command line asked for.
 struct FormFixture {
     QTemporaryDir folder;
     RecordingMessageSink messages;
@@ -26,13 +26,14 @@ struct FormFixture {
     std::unique_ptr<Form1> form;
 
     explicit FormFixture(std::optional<QByteArray> schedule = QByteArray("a;b;c;d;e;f\r\n"),
-                         std::optional<QByteArray> notes = QByteArray("NOTES"))
+                         std::optional<QByteArray> notes = QByteArray("NOTES"),
+                         const StartOptions& options = {})
     {
         if (schedule)
             writeFile(folder.filePath("tolvar.csv"), *schedule);
         if (notes)
             writeFile(folder.filePath("read.txt"), *notes);
-        form = std::make_unique<Form1>(Form1Environment{folder.path(), &messages, &clock, {}});
+        form = std::make_unique<Form1>(Form1Environment{folder.path(), &messages, &clock, options});
     }
 
     template <typename T> T* find(const char* name) const

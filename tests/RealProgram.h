@@ -27,6 +27,8 @@ struct RunOptions {
     QStringList click;       // TOLVAR_PROBE_CLICK
     QStringList notesSearch; // TOLVAR_PROBE_NOTES_SEARCH
     bool formats = false;    // TOLVAR_PROBE_FORMATS
+    bool rows = false;       // TOLVAR_PROBE_ROWS
+    QStringList arguments;   // the program's command line
     bool asNobody = false;   // run as user nobody through setpriv (only when root)
     QString workingDirectory;
     int timeoutMs = 240000; // against hangs only; the sanitizer build is slow on big files
@@ -86,8 +88,10 @@ public:
         list("TOLVAR_PROBE_NOTES_SEARCH", options.notesSearch);
         if (options.formats)
             env.insert(QStringLiteral("TOLVAR_PROBE_FORMATS"), QStringLiteral("1"));
+        if (options.rows)
+            env.insert(QStringLiteral("TOLVAR_PROBE_ROWS"), QStringLiteral("1"));
         QString program = m_exe;
-        QStringList arguments;
+        QStringList arguments = options.arguments;
         if (options.asNobody) {
             // The build folder may be closed to nobody: the plugin goes along in a copy.
             env.insert(QStringLiteral("QT_PLUGIN_PATH"), probeCopy());
@@ -97,6 +101,7 @@ public:
             program = QStringLiteral("setpriv");
             arguments = {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
                          QStringLiteral("--clear-groups"), m_exe};
+            arguments += options.arguments;
         }
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(options.workingDirectory.isEmpty() ? QDir::tempPath()

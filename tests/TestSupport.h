@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "platform/MessageBox.h"
+#include "platform/MessageSink.h"
 
 // Writes `bytes` to `path` exactly as given; fails the calling test on error.
 bool writeFile(const QString& path, const QByteArray& bytes);

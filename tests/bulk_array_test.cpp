@@ -96,7 +96,7 @@ void BulkArrayTest::largePageString()
     }
     if (size > 0)
         QCOMPARE(text.back(), QChar(char16_t(u'a' + (size - 1) % 26)));
-#if !defined(TOLVAR_SANITIZE) && defined(__linux__)
+#if defined(__linux__)
     // From a large page on, the characters start on a large page boundary.
     if (std::size_t(size) * sizeof(char16_t) >= (2u << 20))
         QCOMPARE(reinterpret_cast<std::uintptr_t>(text.constData()) % (2u << 20), 0u);

@@ -13,7 +13,7 @@
 #include "FormFixture.h"
 #include "app/Form1.h"
 #include "platform/Clock.h"
-#include "platform/MessageBox.h"
+#include "platform/MessageSink.h"
 
 namespace {
 

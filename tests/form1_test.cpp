@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "FormFixture.h"
+#include "app/BackgroundPicture.h"
 #include "app/Shape.h"
 #include "platform/Twips.h"
 
@@ -23,6 +24,8 @@ private slots:
     void windowAtCreation();
     void backgroundAsWhenWhollyDecoded_data();
     void backgroundAsWhenWhollyDecoded();
+    void backgroundPartsInBandOrder_data();
+    void backgroundPartsInBandOrder();
     void focusAndTabOrder();
     void startupMessages_data();
     void startupMessages();
@@ -315,6 +318,45 @@ void Form1Test::backgroundAsWhenWhollyDecoded()
         const QString withoutControls = compare(alone, QRegion(form.rect()), "on its own");
         QVERIFY2(withoutControls.isEmpty(), qPrintable(withoutControls));
     }
+}
+
+void Form1Test::backgroundPartsInBandOrder_data()
+{
+    // Keeping the shown parts of the background packs them in the order a region lists them.
+    QTest::addColumn<QList<QRect>>("rects");
+    QTest::addColumn<bool>("inOrder");
+
+    // What Qt's regions give, for a window less its controls as at the first paint.
+    QRegion window(0, 0, 1005, 723);
+    for (const QRect& control :
+         {QRect(20, 30, 900, 300), QRect(20, 400, 900, 200), QRect(930, 30, 60, 60),
+          QRect(500, 350, 300, 20), QRect(0, 700, 1005, 23)})
+        window -= control;
+    QTest::newRow("a window between its controls")
+        << QList<QRect>(window.cbegin(), window.cend()) << true;
+    const QRegion overlapping = QRegion(0, 0, 100, 100) + QRegion(50, 50, 100, 100);
+    QTest::newRow("two overlapping rectangles")
+        << QList<QRect>(overlapping.cbegin(), overlapping.cend()) << true;
+    QTest::newRow("nothing") << QList<QRect>{} << true;
+    QTest::newRow("touching parts in a band")
+        << QList<QRect>{{0, 0, 10, 5}, {10, 0, 10, 5}, {0, 5, 20, 1}} << true;
+
+    // Orders that the packing would get wrong.
+    QTest::newRow("bands bottom up") << QList<QRect>{{0, 10, 10, 5}, {0, 0, 10, 5}} << false;
+    QTest::newRow("bands overlapping") << QList<QRect>{{0, 0, 10, 5}, {0, 4, 10, 5}} << false;
+    QTest::newRow("a band right to left") << QList<QRect>{{20, 0, 10, 5}, {0, 0, 10, 5}} << false;
+    QTest::newRow("parts of a band overlapping")
+        << QList<QRect>{{0, 0, 10, 5}, {9, 0, 10, 5}} << false;
+    QTest::newRow("a band of unequal heights")
+        << QList<QRect>{{0, 0, 10, 5}, {20, 0, 10, 6}} << false;
+    QTest::newRow("an empty part") << QList<QRect>{{0, 0, 10, 5}, {20, 0, 0, 5}} << false;
+}
+
+void Form1Test::backgroundPartsInBandOrder()
+{
+    QFETCH(QList<QRect>, rects);
+    QFETCH(bool, inOrder);
+    QCOMPARE(background::inBandOrder(rects.constData(), rects.constData() + rects.size()), inOrder);
 }
 
 void Form1Test::focusAndTabOrder()

@@ -1,13 +1,21 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
+#include <csignal>
+#include <functional>
 #include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/ListView.h"
 #include "platform/ListViewModel.h"
@@ -52,6 +60,106 @@ struct ShownTable {
     void scrollTop(int item) { view.verticalScrollBar()->setValue(item - 1); }
 };
 
+// How a child process that ran some code ended.
+struct ChildEnd {
+    bool aborted = false; // stopped by SIGABRT
+    bool exited = false;  // returned from the code and exited with status 0
+    QByteArray errors;    // what it wrote to stderr
+};
+
+// Runs `code` in a child process with Qt's default message handler and tells how it ended.
+// A child still running after ten seconds is killed.
+ChildEnd runInChild(const std::function<void()>& code)
+{
+    ChildEnd end;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        end.errors = "no pipe";
+        return end;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        qInstallMessageHandler(nullptr);
+        dup2(pipeEnds[1], STDERR_FILENO);
+        const int nowhere = open("/dev/null", O_WRONLY);
+        dup2(nowhere, STDOUT_FILENO);
+        close(pipeEnds[0]);
+        code();
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    const QDeadlineTimer deadline(10000);
+    pollfd input{pipeEnds[0], POLLIN, 0};
+    char buffer[4096];
+    while (child > 0 && poll(&input, 1, int(deadline.remainingTime())) > 0) {
+        const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        end.errors.append(buffer, got);
+    }
+    close(pipeEnds[0]);
+    if (child < 0) {
+        end.errors = "no child process";
+        return end;
+    }
+    if (deadline.hasExpired())
+        kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    end.aborted = WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT;
+    end.exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return end;
+}
+
+// A table of two items: "6000" with two sub-items, and "7000" alone.
+void fillTwoItems(ListViewModel& model)
+{
+    const ListViewModel::LoadBatch batch(model);
+    model.addColumnHeader(u"kHz");
+    model.addItem(u"6000");
+    model.addSubItem(1, u"0600");
+    model.addSubItem(1, u"1-7");
+    model.addItem(u"7000");
+}
+
+// What the rules of the table's model forbid, and a use that keeps them.
+struct ModelUse {
+    const char* name;
+    const char* stop; // the failed check that a debug build stops at; null: runs through
+    std::function<void(ListViewModel&)> use;
+};
+
+const ModelUse ModelUses[] = {
+    {"cells within their rows", nullptr,
+     [](ListViewModel& m) {
+         const ListViewModel::UpdateBatch batch(m);
+         m.setForeColor(1, 2, 255);
+         m.setBold(2, 0, true);
+         (void)m.cellText(1, 2);
+     }},
+    {"additions inside a batch", nullptr,
+     [](ListViewModel& m) {
+         const ListViewModel::LoadBatch batch(m);
+         m.addColumnHeader(u"Zeit");
+         m.addItem(u"9000");
+         m.addSubItem(3, u"1200");
+     }},
+    {"cell past its row's end", "no such cell", [](ListViewModel& m) { (void)m.cellText(2, 1); }},
+    {"negative column", "no such cell", [](ListViewModel& m) { m.setForeColor(1, -1, 255); }},
+    {"item 0", "no such item", [](ListViewModel& m) { (void)m.foreColor(0, 0); }},
+    {"item past the last", "no such item", [](ListViewModel& m) { (void)m.isBold(3, 0); }},
+    {"format of a row past the last", "no such item",
+     [](ListViewModel& m) {
+         const ListViewModel::UpdateBatch batch(m);
+         m.setBold(3, 0, true);
+     }},
+    {"header outside a batch", "outside a LoadBatch",
+     [](ListViewModel& m) { m.addColumnHeader(u"Zeit"); }},
+    {"item outside a batch", "outside a LoadBatch", [](ListViewModel& m) { m.addItem(u"9000"); }},
+    {"sub-item outside a batch", "outside a LoadBatch",
+     [](ListViewModel& m) { m.addSubItem(2, u"0700"); }},
+};
+
 } // namespace
 
 class ListViewTest : public QObject {
@@ -68,6 +176,8 @@ private slots:
     void focusShowsAsAFrame();
     void textStaysReadableOnTheWhiteTable_data();
     void textStaysReadableOnTheWhiteTable();
+    void debugBuildsStopAtABrokenRule_data();
+    void debugBuildsStopAtABrokenRule();
 };
 
 void ListViewTest::replayOfScrollSteps_data()
@@ -297,6 +407,36 @@ void ListViewTest::textStaysReadableOnTheWhiteTable()
         QCOMPARE(wide.pixelColor(wide.width() - 5, 110), QColor(Qt::white));
     }
     QApplication::setPalette(before);
+}
+
+void ListViewTest::debugBuildsStopAtABrokenRule_data()
+{
+    QTest::addColumn<int>("use");
+    for (int use = 0; use < int(std::size(ModelUses)); ++use)
+        QTest::newRow(ModelUses[use].name) << use;
+}
+
+// The model checks its rules in debug builds (the sanitizer run is one): each broken rule
+// stops the program there, with the check that failed; uses that keep the rules run through.
+void ListViewTest::debugBuildsStopAtABrokenRule()
+{
+#ifdef QT_NO_DEBUG
+    QSKIP("the model checks its rules in debug builds only");
+#endif
+    QFETCH(int, use);
+    const ModelUse& tried = ModelUses[use];
+    const ChildEnd end = runInChild([&] {
+        ListViewModel model;
+        fillTwoItems(model);
+        tried.use(model);
+    });
+    if (!tried.stop) {
+        QVERIFY2(end.exited, end.errors.constData());
+        QVERIFY2(end.errors.isEmpty(), end.errors.constData());
+    } else {
+        QVERIFY2(end.aborted, end.errors.constData());
+        QVERIFY2(end.errors.contains(tried.stop), end.errors.constData());
+    }
 }
 
 QTEST_MAIN(ListViewTest)

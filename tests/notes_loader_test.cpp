@@ -5,7 +5,7 @@
 
 #include "TestSupport.h"
 #include "notes/NotesLoader.h"
-#include "platform/RichTextBox.h"
+#include "textview/RichTextBox.h"
 
 class NotesLoaderTest : public QObject {
     Q_OBJECT

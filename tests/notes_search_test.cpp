@@ -8,7 +8,7 @@
 #include "TestSupport.h"
 #include "notes/NotesLoader.h"
 #include "notes/NotesSearch.h"
-#include "platform/RichTextBox.h"
+#include "textview/RichTextBox.h"
 
 namespace {
 

@@ -506,11 +506,25 @@ void OnAirTest::scheduleReadsShortRowsAndDates()
         row("0600-0700", QString(), QString(), "0203"),              // 6: last date passed
         {QStringLiteral("6070"), QStringLiteral("0600-0700"), QString(), QString(), QString(),
          QString(), QString(), QString(), QString(), QStringLiteral("0104")}, // 7: first date only
+        // Later in the day: the dates of these rows are read only once their time comes.
+        row("0800-0900", QString(), "0104", "3004"),  // 8: in April only
+        row("0800-0900", "Mo", "0103", "3103[0325]"), // 9: in March
+        row("2300-0100", "Mo", QString(), "0203"),    // 10: on 2 March, a Sunday, only
+        row("2330-0030", "Su", QString(), "0203"),    // 11: from Sunday 2 March
     });
     AirSchedule airs(table.model);
     QCOMPARE(items(airs.update(at("2025-03-03 06:30"))), (QList<int>{2, 5}));
     QCOMPARE(airs.judgement(1), AirJudgement{});
     QCOMPARE(airs.judgement(2), (AirJudgement{AirState::OnAir, 7 * 60}));
+    QCOMPARE(items(airs.update(at("2025-03-03 08:00"))), (QList<int>{2, 5, 9}));
+    QCOMPARE(airs.judgement(8), AirJudgement{});
+    QCOMPARE(airs.judgement(9), (AirJudgement{AirState::OnAir, 9 * 60}));
+    // After midnight the start day's date counts: row 11 started on Sunday 2 March.
+    QCOMPARE(items(airs.update(at("2025-03-03 00:15"))), (QList<int>{9, 11}));
+    QCOMPARE(airs.judgement(11), (AirJudgement{AirState::OnAir, 30}));
+    // The dates were read once and still hold on another day.
+    QCOMPARE(items(airs.update(at("2025-04-07 08:10"))), (QList<int>{8, 11}));
+    QCOMPARE(airs.judgement(8), (AirJudgement{AirState::OnAir, 9 * 60}));
 }
 
 void OnAirTest::scheduleWithoutReadableTime()

@@ -5,7 +5,7 @@
 
 #include "TestSupport.h"
 #include "platform/LineReader.h"
-#include "platform/Win1252.h"
+#include "platform/Win1252Decoder.h"
 #include "platform/WholeFileReader.h"
 
 class Win1252Test : public QObject {

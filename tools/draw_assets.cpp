@@ -3,9 +3,10 @@
 //   draw_assets <output-folder>
 //
 // Writes earth.jpg (window background), binoculars_32.xpm and binoculars_16.xpm (the
-// application icon in its two sizes) and arrow_up.xpm / arrow_down.xpm (the pictures of the
-// buttons that jump to the previous and the next marked row). Everything is computed from
-// fixed seeds, so running it twice gives identical files.
+// application icon in its two sizes), icons/binoculars_<size>.png (the icon for the
+// desktop's menus at each size its icon theme asks for) and arrow_up.xpm / arrow_down.xpm (the
+// pictures of the buttons that jump to the previous and the next marked row). Everything is
+// computed from fixed seeds, so running it twice gives identical files.
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -35,9 +36,18 @@ struct Vec3 {
     double x = 0, y = 0, z = 0;
 };
 
-Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 operator*(Vec3 a, double s) { return {a.x * s, a.y * s, a.z * s}; }
-double dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec3 operator+(Vec3 a, Vec3 b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+Vec3 operator*(Vec3 a, double s)
+{
+    return {a.x * s, a.y * s, a.z * s};
+}
+double dot(Vec3 a, Vec3 b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 Vec3 cross(Vec3 a, Vec3 b)
 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
@@ -55,8 +65,14 @@ Vec3 rotateAround(Vec3 v, Vec3 k, double a)
     return v * c + cross(k, v) * s + k * (dot(k, v) * (1 - c));
 }
 
-double clamp01(double v) { return std::min(1.0, std::max(0.0, v)); }
-double lerp(double a, double b, double t) { return a + (b - a) * t; }
+double clamp01(double v)
+{
+    return std::min(1.0, std::max(0.0, v));
+}
+double lerp(double a, double b, double t)
+{
+    return a + (b - a) * t;
+}
 double smoothstep(double e0, double e1, double x)
 {
     const double t = clamp01((x - e0) / (e1 - e0));
@@ -70,17 +86,29 @@ Rgb mix(Rgb a, Rgb b, double t)
 {
     return {lerp(a.r, b.r, t), lerp(a.g, b.g, t), lerp(a.b, b.b, t)};
 }
-Rgb scale(Rgb a, double s) { return {a.r * s, a.g * s, a.b * s}; }
-Rgb add(Rgb a, Rgb b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
+Rgb scale(Rgb a, double s)
+{
+    return {a.r * s, a.g * s, a.b * s};
+}
+Rgb add(Rgb a, Rgb b)
+{
+    return {a.r + b.r, a.g + b.g, a.b + b.b};
+}
 
 // ---------------------------------------------------------------------------
 // Random numbers. std::mt19937 produces the same sequence everywhere, but the
 // standard distributions and std::shuffle may differ between standard
 // libraries, so the few we need are written out here.
 
-double uniform01(std::mt19937 &rng) { return rng() / 4294967296.0; }
-double uniform(std::mt19937 &rng, double lo, double hi) { return lo + (hi - lo) * uniform01(rng); }
-double gaussian(std::mt19937 &rng, double mean, double sigma)
+double uniform01(std::mt19937& rng)
+{
+    return rng() / 4294967296.0;
+}
+double uniform(std::mt19937& rng, double lo, double hi)
+{
+    return lo + (hi - lo) * uniform01(rng);
+}
+double gaussian(std::mt19937& rng, double mean, double sigma)
 {
     // Box-Muller.
     const double u1 = 1.0 - uniform01(rng), u2 = uniform01(rng);
@@ -91,8 +119,7 @@ double gaussian(std::mt19937 &rng, double mean, double sigma)
 // 3D value noise and fractal sums of it. Sampling in 3D on the unit sphere
 // avoids the seams and polar pinching a 2D map would have.
 
-class ValueNoise
-{
+class ValueNoise {
 public:
     explicit ValueNoise(uint32_t seed)
     {
@@ -103,7 +130,7 @@ public:
             std::swap(m_perm[i], m_perm[rng() % uint32_t(i + 1)]);
         for (int i = 0; i < 256; ++i)
             m_perm[256 + i] = m_perm[i];
-        for (double &v : m_values)
+        for (double& v : m_values)
             v = uniform(rng, -1.0, 1.0);
     }
 
@@ -115,7 +142,8 @@ public:
         const double tx = fade(p.x - fx), ty = fade(p.y - fy), tz = fade(p.z - fz);
 
         auto v = [&](int dx, int dy, int dz) {
-            return m_values[m_perm[m_perm[m_perm[(ix + dx) & 255] + ((iy + dy) & 255)] + ((iz + dz) & 255)]];
+            return m_values[m_perm[m_perm[m_perm[(ix + dx) & 255] + ((iy + dy) & 255)] +
+                                   ((iz + dz) & 255)]];
         };
         const double x00 = lerp(v(0, 0, 0), v(1, 0, 0), tx);
         const double x10 = lerp(v(0, 1, 0), v(1, 1, 0), tx);
@@ -134,8 +162,8 @@ public:
             sum += amp * (*this)(p);
             norm += amp;
             amp *= gain;
-            p = Vec3{p.x * 0.8 - p.z * 0.6, p.y, p.x * 0.6 + p.z * 0.8} * lacunarity
-                + Vec3{17.31, -4.77, 9.13};
+            p = Vec3{p.x * 0.8 - p.z * 0.6, p.y, p.x * 0.6 + p.z * 0.8} * lacunarity +
+                Vec3{17.31, -4.77, 9.13};
             p = Vec3{p.x, p.y * 0.8 + p.z * 0.6, -p.y * 0.6 + p.z * 0.8};
         }
         return sum / norm;
@@ -159,11 +187,11 @@ struct Canvas {
     int w, h;
     std::vector<Rgb> px;
     Canvas(int width, int height) : w(width), h(height), px(size_t(width) * height) {}
-    Rgb &at(int x, int y) { return px[size_t(y) * w + x]; }
+    Rgb& at(int x, int y) { return px[size_t(y) * w + x]; }
 };
 
 // Adds a small round Gaussian spot; used for stars.
-void splat(Canvas &c, double cx, double cy, double sigma, Rgb colour, double intensity)
+void splat(Canvas& c, double cx, double cy, double sigma, Rgb colour, double intensity)
 {
     const int r = int(std::ceil(sigma * 4));
     for (int y = int(cy) - r; y <= int(cy) + r; ++y) {
@@ -181,7 +209,7 @@ void splat(Canvas &c, double cx, double cy, double sigma, Rgb colour, double int
 
 // Faint cross-shaped spikes, like the diffraction spikes around bright
 // stars in a photograph.
-void spikes(Canvas &c, double cx, double cy, double length, Rgb colour, double intensity)
+void spikes(Canvas& c, double cx, double cy, double length, Rgb colour, double intensity)
 {
     const int n = int(length);
     for (int i = -n; i <= n; ++i) {
@@ -199,7 +227,7 @@ void spikes(Canvas &c, double cx, double cy, double length, Rgb colour, double i
     }
 }
 
-Rgb starColour(std::mt19937 &rng)
+Rgb starColour(std::mt19937& rng)
 {
     // Mostly white, some bluish, some warm.
     const double t = uniform01(rng);
@@ -212,12 +240,12 @@ Rgb starColour(std::mt19937 &rng)
     return {1.0, 0.98, 0.95};
 }
 
-void drawStars(Canvas &c)
+void drawStars(Canvas& c)
 {
     // Random draws are kept in separate statements: the evaluation order of
     // function arguments is unspecified, and the picture must not depend on it.
     std::mt19937 rng(0x5eed57a5u);
-    auto u = [](std::mt19937 &r) { return uniform01(r); };
+    auto u = [](std::mt19937& r) { return uniform01(r); };
 
     // The faint background population.
     for (int i = 0; i < 5200; ++i) {
@@ -277,14 +305,12 @@ struct Cyclone {
     double twist;
 };
 
-class Planet
-{
+class Planet {
 public:
-    Planet()
-        : m_terrain(1001), m_detail(2002), m_moisture(3003), m_cloud(4004), m_warp(5005)
+    Planet() : m_terrain(1001), m_detail(2002), m_moisture(3003), m_cloud(4004), m_warp(5005)
     {
         std::mt19937 rng(77);
-        auto u = [](std::mt19937 &r) { return uniform(r, -1.0, 1.0); };
+        auto u = [](std::mt19937& r) { return uniform(r, -1.0, 1.0); };
         for (int i = 0; i < 9; ++i) {
             Vec3 v;
             do {
@@ -293,7 +319,8 @@ public:
             v = normalized(v);
             // Storms turn one way in the north and the other in the south.
             const double hemi = v.y >= 0 ? 1 : -1;
-            m_cyclones.push_back({v, 0.10 + 0.08 * std::abs(u(rng)), hemi * (1.8 + 1.6 * std::abs(u(rng)))});
+            m_cyclones.push_back(
+                {v, 0.10 + 0.08 * std::abs(u(rng)), hemi * (1.8 + 1.6 * std::abs(u(rng)))});
         }
     }
 
@@ -312,7 +339,7 @@ public:
     // sun's lighting. `sun` is the direction to the sun in planet
     // coordinates, for hill shading. Also returns how much of it is open
     // water (for the sun glint) and the cloud cover.
-    void surface(Vec3 p, Vec3 sun, Rgb &colour, double &water, double &cloud) const
+    void surface(Vec3 p, Vec3 sun, Rgb& colour, double& water, double& cloud) const
     {
         const double lat = std::asin(std::clamp(p.y, -1.0, 1.0)); // radians
         const double absLat = std::abs(lat) * 180.0 / M_PI;
@@ -374,7 +401,7 @@ public:
         // Clouds: swirl the sample point around a few storm centres, then
         // warp the domain with another noise field for streaky, curling shapes.
         Vec3 q = p;
-        for (const Cyclone &cy : m_cyclones) {
+        for (const Cyclone& cy : m_cyclones) {
             const double d = std::acos(std::clamp(dot(q, cy.centre), -1.0, 1.0));
             if (d < cy.radius * 3) {
                 const double a = cy.twist * std::exp(-std::pow(d / cy.radius, 2.0));
@@ -391,9 +418,9 @@ public:
         // Broken, cumulus-like fields at small scales.
         const double puffs = m_cloud.fbm(q * 28.0 + Vec3{7, 7, 7}, 5);
         // More clouds in the mid latitudes and along the equator, fewer in the subtropics.
-        const double bands = 0.10 * std::exp(-std::pow((absLat - 55) / 14, 2.0))
-            + 0.06 * std::exp(-std::pow(absLat / 8, 2.0))
-            - 0.08 * std::exp(-std::pow((absLat - 25) / 9, 2.0));
+        const double bands = 0.10 * std::exp(-std::pow((absLat - 55) / 14, 2.0)) +
+                             0.06 * std::exp(-std::pow(absLat / 8, 2.0)) -
+                             0.08 * std::exp(-std::pow((absLat - 25) / 9, 2.0));
         c += bands + 0.12 * puffs;
         cloud = smoothstep(-0.10, 0.36, c);
     }
@@ -443,7 +470,7 @@ QImage drawEarth()
             if (d > 1.0 + atmosphere * 2.5)
                 continue;
 
-            Rgb &out = canvas.at(x, y);
+            Rgb& out = canvas.at(x, y);
 
             // Lighting of the limb direction, for the glow.
             const double limbLight = d > 0 ? (nx * light.x + ny * light.y) / d : 0;
@@ -470,7 +497,8 @@ QImage drawEarth()
                 const double diffuse = std::max(0.0, ndl) * 0.85 + 0.15 * day;
 
                 // Sun glint on open water.
-                const double specular = std::pow(std::max(0.0, dot(n, halfway)), 140.0) * 0.30 * water;
+                const double specular =
+                    std::pow(std::max(0.0, dot(n, halfway)), 140.0) * 0.30 * water;
 
                 Rgb lit = scale(ground, diffuse * 1.25);
                 lit = add(lit, Rgb{specular * 0.9, specular * 0.85, specular * 0.75});
@@ -507,7 +535,7 @@ QImage drawEarth()
 
     QImage img(kEarthSize, kEarthSize, QImage::Format_RGB32);
     for (int y = 0; y < canvas.h; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = 0; x < canvas.w; ++x) {
             const Rgb c = canvas.at(x, y);
             const double n = gaussian(rng, 0.0, 0.004);
@@ -525,7 +553,7 @@ QImage drawEarth()
 }
 
 // ---------------------------------------------------------------------------
-// binoculars-32.xpm / binoculars-16.xpm
+// binoculars_32.xpm / binoculars_16.xpm
 
 // The classic 16-colour Windows palette.
 const std::array<QRgb, 16> kPalette16 = {
@@ -556,58 +584,30 @@ int nearestPaletteIndex(QRgb c)
 // better than a reduced vector drawing. '.' is transparent, '#' black,
 // 'g' dark grey, 'l' light grey, 'w' white. The light comes from the upper
 // left, so the right-hand barrel gets the dimmer highlights.
-const char *const kBinoculars32[] = {
-    "................................",
-    ".....######..........######.....",
-    ".....#gggg#..........#gggg#.....",
-    ".....######...####...######.....",
-    "....########..#gg#..########....",
-    "....########..####..########....",
-    "....########..#gg#..########....",
-    "...##g####################g##...",
-    "...##g####################g##...",
-    "...##l######gggggggg######g##...",
-    "...##l####################g##...",
-    "...##l####################g##...",
-    "..###l####################g###..",
-    "..###g####################g###..",
-    "..###g####################g###..",
-    "..############....############..",
-    "..############....############..",
-    "..#####gg#####....#####gg#####..",
-    ".####gg##gg####..####gg##gg####.",
-    ".###g######g###..###g######g###.",
-    ".##g#wwl####g##..##g####gll#g##.",
-    ".##g#lll####g##..##g####ggg#g##.",
-    "##g##ll######g####g######gg##g##",
-    "##g##########g####g##########g##",
-    ".##g########g##..##g########g##.",
-    ".##g########g##..##g########g##.",
-    ".###g######g###..###g######g###.",
-    "..###gg##gg###....###gg##gg###..",
-    "...####gg####......####gg####...",
-    "....########........########....",
-    "................................",
-    "................................",
+const char* const kBinoculars32[] = {
+    "................................", ".....######..........######.....",
+    ".....#gggg#..........#gggg#.....", ".....######...####...######.....",
+    "....########..#gg#..########....", "....########..####..########....",
+    "....########..#gg#..########....", "...##g####################g##...",
+    "...##g####################g##...", "...##l######gggggggg######g##...",
+    "...##l####################g##...", "...##l####################g##...",
+    "..###l####################g###..", "..###g####################g###..",
+    "..###g####################g###..", "..############....############..",
+    "..############....############..", "..#####gg#####....#####gg#####..",
+    ".####gg##gg####..####gg##gg####.", ".###g######g###..###g######g###.",
+    ".##g#wwl####g##..##g####gll#g##.", ".##g#lll####g##..##g####ggg#g##.",
+    "##g##ll######g####g######gg##g##", "##g##########g####g##########g##",
+    ".##g########g##..##g########g##.", ".##g########g##..##g########g##.",
+    ".###g######g###..###g######g###.", "..###gg##gg###....###gg##gg###..",
+    "...####gg####......####gg####...", "....########........########....",
+    "................................", "................................",
 };
 
-const char *const kBinoculars16[] = {
-    "................",
-    "..####....####..",
-    "..#gg#.##.#gg#..",
-    "..####.##.####..",
-    ".##############.",
-    ".#l##########g#.",
-    ".#l####gg####g#.",
-    ".#l##########g#.",
-    ".##############.",
-    ".#####....#####.",
-    "##ggg##..##ggg##",
-    "#gl##g#..#gl##g#",
-    "#g###g#..#g###g#",
-    "##ggg##..##ggg##",
-    ".#####....#####.",
-    "................",
+const char* const kBinoculars16[] = {
+    "................", "..####....####..", "..#gg#.##.#gg#..", "..####.##.####..",
+    ".##############.", ".#l##########g#.", ".#l####gg####g#.", ".#l##########g#.",
+    ".##############.", ".#####....#####.", "##ggg##..##ggg##", "#gl##g#..#gl##g#",
+    "#g###g#..#g###g#", "##ggg##..##ggg##", ".#####....#####.", "................",
 };
 
 struct IconImage {
@@ -616,7 +616,7 @@ struct IconImage {
     std::vector<bool> opaque;
 };
 
-IconImage iconFromPixelArt(const char *const *rows, int size)
+IconImage iconFromPixelArt(const char* const* rows, int size)
 {
     IconImage icon{size, std::vector<uint8_t>(size_t(size) * size, 0),
                    std::vector<bool>(size_t(size) * size, false)};
@@ -625,11 +625,20 @@ IconImage iconFromPixelArt(const char *const *rows, int size)
         for (int x = 0; x < size; ++x) {
             QRgb colour;
             switch (rows[y][x]) {
-            case '#': colour = qRgb(0, 0, 0); break;
-            case 'g': colour = qRgb(128, 128, 128); break;
-            case 'l': colour = qRgb(192, 192, 192); break;
-            case 'w': colour = qRgb(255, 255, 255); break;
-            default: continue; // transparent
+            case '#':
+                colour = qRgb(0, 0, 0);
+                break;
+            case 'g':
+                colour = qRgb(128, 128, 128);
+                break;
+            case 'l':
+                colour = qRgb(192, 192, 192);
+                break;
+            case 'w':
+                colour = qRgb(255, 255, 255);
+                break;
+            default:
+                continue; // transparent
             }
             icon.index[size_t(y) * size + x] = uint8_t(nearestPaletteIndex(colour));
             icon.opaque[size_t(y) * size + x] = true;
@@ -639,7 +648,7 @@ IconImage iconFromPixelArt(const char *const *rows, int size)
 }
 
 // The icon as an image: its palette colours where a pixel is set, transparent elsewhere.
-QImage iconImage(const IconImage &icon)
+QImage iconImage(const IconImage& icon)
 {
     QImage img(icon.size, icon.size, QImage::Format_ARGB32);
     for (int y = 0; y < icon.size; ++y) {
@@ -652,7 +661,85 @@ QImage iconImage(const IconImage &icon)
 }
 
 // ---------------------------------------------------------------------------
-// arrow-up.xpm / arrow-down.xpm
+// icons/binoculars_<size>.png: the icon in the desktop's menus and launchers (hicolor theme)
+
+// The sizes the desktop's icon theme asks for. 16 and 32 are the pixel art above; the others
+// are painted at their own size from the shapes below, never scaled from another picture.
+constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+// The binoculars of the pixel art as shapes on a square of 32 units, painted antialiased at
+// `size` pixels on a transparent ground: black, with grey highlights lit from the upper left,
+// so the right-hand barrel gets the dimmer ones.
+QImage drawBinoculars(int size)
+{
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.scale(size / 32.0, size / 32.0);
+    p.setPen(Qt::NoPen);
+    const QColor black(0, 0, 0), dark(128, 128, 128), light(192, 192, 192), white(255, 255, 255);
+
+    // Both halves, the right one mirrored.
+    for (int side = 0; side < 2; ++side) {
+        const bool left = side == 0;
+        p.save();
+        if (!left) {
+            p.translate(32, 0);
+            p.scale(-1, 1);
+        }
+        p.setBrush(black);
+        p.drawRoundedRect(QRectF(5, 1, 6, 3.4), 0.7, 0.7);   // eyepiece
+        p.drawRoundedRect(QRectF(4, 3.6, 8, 5), 0.8, 0.8);   // prism housing
+        p.drawRoundedRect(QRectF(2, 14.6, 12, 4), 1.2, 1.2); // neck of the objective
+        p.drawEllipse(QPointF(8, 23), 7.3, 7.3);             // objective barrel
+        p.setBrush(dark);
+        p.drawRect(QRectF(6, 2, 4, 1)); // the eyepiece's rubber ring
+        // The highlight along the barrel's edge.
+        p.setBrush(left ? light : dark);
+        p.drawRoundedRect(QRectF(5, 8.6, 1, 5.6), 0.5, 0.5);
+        // The lens: a dark rim and a spot of light on the glass.
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(dark, 0.9));
+        p.drawEllipse(QPointF(8, 23), 5.4, 5.4);
+        p.setPen(Qt::NoPen);
+        p.setBrush(left ? light : dark);
+        p.drawEllipse(QPointF(left ? 6.2 : 6.0, 20.9), 1.9, 1.4);
+        if (left) {
+            p.setBrush(white);
+            p.drawEllipse(QPointF(5.9, 20.6), 1.0, 0.7);
+        }
+        p.restore();
+    }
+    // The body across both barrels, the hinge and the focus wheel.
+    p.setBrush(black);
+    p.drawRoundedRect(QRectF(3, 7, 26, 8.6), 1.5, 1.5);
+    p.drawRect(QRectF(14, 3, 4, 4.5));
+    p.drawRect(QRectF(13, 21.6, 6, 2.8));
+    p.setBrush(dark);
+    p.drawRect(QRectF(15, 4, 2, 1));
+    p.drawRect(QRectF(15, 6, 2, 1));
+    p.drawRect(QRectF(12, 9, 8, 1));
+    p.setBrush(light);
+    p.drawRoundedRect(QRectF(5, 8.6, 1, 2.8), 0.5, 0.5);
+    p.setBrush(dark);
+    p.drawRoundedRect(QRectF(26, 8.6, 1, 5.6), 0.5, 0.5);
+    p.end();
+    return img.convertToFormat(QImage::Format_ARGB32);
+}
+
+// The icon at `size` pixels: the window's own pixel art where there is one for that size.
+QImage iconAtSize(int size)
+{
+    if (size == 16)
+        return iconImage(iconFromPixelArt(kBinoculars16, 16));
+    if (size == 32)
+        return iconImage(iconFromPixelArt(kBinoculars32, 32));
+    return drawBinoculars(size);
+}
+
+// ---------------------------------------------------------------------------
+// arrow_up.xpm / arrow_down.xpm
 
 QImage drawArrow(bool up)
 {
@@ -681,7 +768,7 @@ QImage drawArrow(bool up)
     return img;
 }
 
-bool save(const QImage &img, const QString &path, const char *format, int quality = -1)
+bool save(const QImage& img, const QString& path, const char* format, int quality = -1)
 {
     QImageWriter w(path, format);
     if (quality >= 0)
@@ -696,7 +783,7 @@ bool save(const QImage &img, const QString &path, const char *format, int qualit
 
 // Writes a picture as XPM whose array is named `name` and whose strings are constant, as a
 // C++ program can include it.
-bool saveXpm(const QImage &img, const QString &path, const char *name)
+bool saveXpm(const QImage& img, const QString& path, const char* name)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -718,7 +805,7 @@ bool saveXpm(const QImage &img, const QString &path, const char *name)
 
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     // A core application is enough: it makes the image format plugins
     // (JPEG) available. No window system is needed.
@@ -743,6 +830,14 @@ int main(int argc, char **argv)
                   dir.filePath(QStringLiteral("binoculars_32.xpm")), "binoculars_32");
     ok &= saveXpm(iconImage(iconFromPixelArt(kBinoculars16, 16)),
                   dir.filePath(QStringLiteral("binoculars_16.xpm")), "binoculars_16");
+
+    // The icon for the desktop's menus, one PNG per size; scripts/install.sh puts them into
+    // the hicolor theme.
+    if (!dir.mkpath(QStringLiteral("icons")))
+        ok = false;
+    for (const int size : kIconSizes)
+        ok &= save(iconAtSize(size),
+                   dir.filePath(QStringLiteral("icons/binoculars_%1.png").arg(size)), "png");
 
     ok &= save(drawEarth(), dir.filePath(QStringLiteral("earth.jpg")), "jpg", 88);
     return ok ? 0 : 1;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/MessageBox.h"
+#include "platform/MessageSink.h"
 
 // Records the messages that the window would show, instead of showing them.
 class RecordingMessageSink : public MessageSink {

@@ -4,6 +4,8 @@
 //   MESSAGE <icon> <text>     a message box (icon: none, information, warning), closed with OK
 //   PAINTED <ms>              the main window's first paint, milliseconds since the plugin loaded
 //   TABLE <rows> <columns>    the schedule table, after the first paint
+//   ROW <row> <description>   with TOLVAR_PROBE_ROWS=1, after the TABLE line: each row (1-based)
+//                             whose first cell has an accessible description, and that text
 //   NOTES <characters>        the notes pane's text length, after the first paint, read through
 //                             the accessibility text interface as a screen reader reads it
 //   SEARCH <term> <selected>  after typing <term> into txtSearch and clicking cmdSearch
@@ -17,6 +19,12 @@
 //                             with TOLVAR_PROBE_LABELS=1, after one tick of Timer1: for each label
 //                             the size its text needs in its font, the size it has to show it in,
 //                             the font family drawn, and the text
+//   WINDOW <platform> <app id> <frame> <client> <table> <x> <y>
+//                             with TOLVAR_PROBE_WINDOW=1, after the first paint: the platform
+//                             plugin's name, the desktop file name the program gave, the
+//                             window's outer size (frame included) and its client size as
+//                             <width>x<height>, ListView1's width, all in pixels, and where the
+//                             platform says the frame's top-left corner is
 // Text is printed with "\n", "\r" and "\\" escaped. TOLVAR_PROBE_SEARCH names terms to search
 // for, TOLVAR_PROBE_CLICK buttons to click, TOLVAR_PROBE_NOTES_SEARCH terms for the notes
 // search (each separated by "|"; they run in this order); TOLVAR_PROBE_QUIT=1 closes the window
@@ -135,6 +143,16 @@ private:
             say(QStringLiteral("TABLE %1 %2")
                     .arg(table->model()->rowCount())
                     .arg(table->model()->columnCount()));
+        if (auto* table = form->findChild<QAbstractItemView*>(QStringLiteral("ListView1"));
+            table && qEnvironmentVariable("TOLVAR_PROBE_ROWS") == u"1") {
+            const QAbstractItemModel* model = table->model();
+            for (int row = 0; row < model->rowCount(); ++row) {
+                const QString description =
+                    model->index(row, 0).data(Qt::AccessibleDescriptionRole).toString();
+                if (!description.isEmpty())
+                    say(QStringLiteral("ROW %1 %2").arg(row + 1).arg(description));
+            }
+        }
         if (QAccessibleTextInterface* notes = notesText(form))
             say(QStringLiteral("NOTES %1").arg(notes->characterCount()));
         if (inspectFormats()) {
@@ -178,6 +196,8 @@ private:
         }
         if (qEnvironmentVariable("TOLVAR_PROBE_LABELS") == u"1")
             reportLabels(form);
+        if (qEnvironmentVariable("TOLVAR_PROBE_WINDOW") == u"1")
+            reportWindow(form);
         if (qEnvironmentVariable("TOLVAR_PROBE_QUIT") == u"1")
             form->close();
     }
@@ -198,6 +218,21 @@ private:
                     .arg(room.height())
                     .arg(QFontInfo(label->font()).family(), label->text()));
         }
+    }
+
+    static void reportWindow(QWidget* form)
+    {
+        const auto size = [](const QSize& s) {
+            return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
+        };
+        auto* table = form->findChild<QWidget*>(QStringLiteral("ListView1"));
+        const QRect frame = form->frameGeometry();
+        say(QStringLiteral("WINDOW %1 %2 %3 %4 %5 %6 %7")
+                .arg(QGuiApplication::platformName(), QGuiApplication::desktopFileName(),
+                     size(frame.size()), size(form->size()))
+                .arg(table ? table->width() : -1)
+                .arg(frame.x())
+                .arg(frame.y()));
     }
 
     bool m_painted = false;

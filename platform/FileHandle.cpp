@@ -1,4 +1,4 @@
-#include "FileOpen.h"
+#include "FileHandle.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -6,7 +6,7 @@
 #include <QTextBoundaryFinder>
 #include <QWidget>
 
-#include "platform/RichTextBox.h"
+#include "textview/RichTextBox.h"
 
 namespace {
 

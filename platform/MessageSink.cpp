@@ -1,4 +1,4 @@
-#include "MessageBox.h"
+#include "MessageSink.h"
 
 #include <QMessageBox>
 

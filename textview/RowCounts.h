@@ -7,8 +7,8 @@
 #include <QtGlobal>
 
 // How many rows (wrapped lines) each piece of the text takes, as far as it has been laid
-// out: a piece counts one row until its layout says otherwise. This is the pane's scrolling
-// unit: a row counts as one step of the scroll bar, and a position in the text's rows is
+// out: a piece counts one row until its layout says otherwise. This is the rich text box's
+// scrolling unit: a row counts as one step of the scroll bar, and a position in the text's rows is
 // the number of rows before it.
 //
 // Only pieces of more than one row are stored. Their surplus is summed per block of

@@ -1,45 +1,42 @@
 #pragma once
 
-#include <memory>
 #include <optional>
-#include <unordered_map>
+#include <vector>
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QFont>
 #include <QString>
 
-#include "platform/RowCounts.h"
-#include "platform/TextFormats.h"
-#include "platform/TextLines.h"
+#include "textview/LayoutCache.h"
+#include "textview/TextFormats.h"
+#include "textview/TextLines.h"
 
 class QMenu;
 class QPainter;
-class QTextLayout;
 
-// The notes pane: a read-only view of a plain text in which every character has a colour
-// number (0x00BBGGRR) and a bold flag, with one selection given by a 0-based start and a
-// length. The user reads, scrolls, selects and copies; nothing can be typed.
+// The rich text box: the notes pane, a read-only view of a plain text in which every character
+// has a colour number (0x00BBGGRR) and a bold flag, with one selection given by a 0-based start
+// and a length. The user reads, scrolls, selects and copies; nothing can be typed.
 //
-// The text is held once, with an index of its lines (TextLines). Only what is in view is laid
-// out: lines are laid out in pieces of at most TextLines::PieceLength characters, word-wrapped
-// to the pane's width (a word wider than the pane breaks anywhere), and a few laid-out pieces
-// are kept in a cache. The vertical scroll bar counts rows (wrapped lines): a piece counts one
-// row until it has been laid out at the current width, and its real number of rows from then
-// on (RowCounts).
+// The text is held once, with an index of its lines (TextLines), the formats as runs
+// (TextFormats). Only what is in view is laid out: lines are laid out in pieces of at most
+// TextLines::PieceLength characters, word-wrapped to the box's width (a word wider than the box
+// breaks anywhere), and a few laid-out pieces are kept (LayoutCache). The vertical scroll bar
+// counts rows (wrapped lines): a piece counts one row until it has been laid out at the current
+// width, and its real number of rows from then on (RowCounts).
 //
-// While the pane lacks the keyboard focus its selection is not highlighted, so that the
+// The queries (const) may lay out pieces, which only fills the cache: they never move the view.
+// The top row is kept with the character at its start, so that a query that lays out at a new
+// width finds it without moving it; the next event settles it.
+//
+// While the box lacks the keyboard focus its selection is not highlighted, so that the
 // colours of the selected characters show; with the focus it is, and a frame in the
-// palette's highlight colour marks the pane. Text of colour number 0 is drawn black where
+// palette's highlight colour marks the box. Text of colour number 0 is drawn black where
 // black is readable on the palette's base colour, else in the palette's text colour.
 class RichTextBox : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    // Laid-out pieces kept: at most this many, and no more characters than CacheCharacters
-    // beyond those in view.
-    static constexpr int CacheEntries = 256;
-    static constexpr int CacheCharacters = 1 << 18;
-
     explicit RichTextBox(QWidget* parent = nullptr);
     ~RichTextBox() override;
 
@@ -48,10 +45,10 @@ public:
     // caret at the top, and a font set by setTextFont() is dropped.
     void setPlainTextContent(QString text);
     // The whole text, one character per selection offset: every line break, whatever it
-    // was in the text that was set, is one '\n' here, as it is one position in the pane.
+    // was in the text that was set, is one '\n' here, as it is one position in the box.
     const QString& text() const { return m_lines.text(); }
 
-    // A font for the whole current text in place of the pane's font, until the next
+    // A font for the whole current text in place of the box's font, until the next
     // setPlainTextContent().
     void setTextFont(const QFont& font);
     // The font the text is drawn in (bold aside).
@@ -125,32 +122,23 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    // A row of the text: a piece and a row within its layout.
-    struct Row {
-        int piece = 0;
-        int row = 0;
-        bool operator<(const Row& o) const
-        {
-            return piece < o.piece || (piece == o.piece && row < o.row);
-        }
-        bool operator==(const Row& o) const { return piece == o.piece && row == o.row; }
-    };
-    struct Laid; // a laid-out piece
+    using Row = LayoutCache::Row;
+    using Laid = LayoutCache::Laid;
 
     // Layout.
     int textWidth() const;
     int pageRows() const;
-    void checkWidth() const;
-    void clearLayouts() const;
-    const Laid& laid(int piece) const;
-    int rowsOf(int piece) const;
-    void trimCache() const;
-    void dropLayouts(int start, int end) const;
-    Row rowOf(int position) const;
-    Row forward(Row from, qint64 rows) const;
-    Row backward(Row from, qint64 rows) const;
-    qint64 rowNumber(Row row) const { return m_rows.rowsBefore(row.piece) + row.row; }
-    Row lastTop() const;
+    // Lays out at the viewport's width from now on (only the cache changes).
+    void layOutAtWidth() const;
+    LayoutCache::Style style() const;
+    // The first row in view: where the view put it, or, once the width changed, the row that
+    // now starts with the same character.
+    Row top() const;
+    // Takes top() as the view's top row after a change of width.
+    void settleTop();
+    // Puts `row` on top and remembers the character it starts with.
+    void placeTop(Row row);
+    Row lastTop();
     int rowY(Row row) const;
     Row rowAtY(int y) const;
     int offsetAt(const QPoint& point, bool onCharacter) const;
@@ -158,7 +146,6 @@ private:
     // Scrolling.
     void setTop(Row top);
     void syncScrollBar();
-    void scheduleSync() const;
     void ensureVisible(int position);
     void revealSelection();
 
@@ -167,39 +154,31 @@ private:
     void selectionMoved(int oldAnchor, int oldPosition);
     void applyFormat(const std::vector<TextFormats::Range>& changed);
     bool showsSelection() const;
-    int verticalMove(int position, int rows) const;
-    int rowEdge(int position, bool end) const;
-    int wordEdge(int position, bool forward) const;
-    std::pair<int, int> wordAt(int position) const;
 
     void paintPiece(QPainter& painter, const Laid& piece, int y, const QRect& clip,
                     const QColor& plain);
-    // The colour of text of colour number 0 as drawn on the pane's base.
+    // The colour of text of colour number 0 as drawn on the box's base.
     QColor plainTextColor() const;
     void fontsChanged();
 
     TextLines m_lines;
     TextFormats m_formats;
+    // The one member that const queries change: laying out fills it, and nothing else moves.
+    mutable LayoutCache m_layouts{m_lines, m_formats};
     std::optional<QFont> m_textFont;
     int m_anchor = 0;
     int m_position = 0;
     int m_rowHeight = 1;
     // How wide a selected line break and the caret's room after the last character are drawn.
     qreal m_blankWidth = 1;
-    // The first row in view. A change of width or font keeps the character at its start on top.
-    mutable Row m_top;
-
-    // Layout state: laid-out pieces, row counts, the width they were laid out at.
-    mutable std::unordered_map<int, std::unique_ptr<Laid>> m_cache;
-    mutable RowCounts m_rows;
-    mutable int m_laidWidth = -1;
-    mutable quint64 m_useClock = 0;
-    mutable std::optional<Row> m_lastTop;
-    mutable qint64 m_cacheCharacters = 0;
-    mutable quint64 m_paintStart = 1; // uses of the pieces in view at the last paint
-    mutable quint64 m_paintEnd = 0;
-    mutable bool m_countsChanged = false;
-    mutable bool m_syncQueued = false;
+    // The first row in view, the character it starts with, and the cache's width epoch it was
+    // found at. A change of width or font keeps that character on top.
+    Row m_top;
+    int m_topOffset = 0;
+    quint64 m_topEpoch = 0;
+    // The top row that shows the last row at the bottom, at the width epoch it was found at.
+    std::optional<Row> m_lastTop;
+    quint64 m_lastTopEpoch = 0;
     bool m_syncing = false;
     bool m_syncAgain = false;
     bool m_syncOnShow = false;

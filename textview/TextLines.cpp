@@ -4,9 +4,7 @@
 #include <climits>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/ScanKernels.h"
 
 namespace {
 
@@ -22,28 +20,7 @@ TextLines::TextLines() : m_lineStarts{0} {}
 
 namespace {
 
-// The position of the first CR or LF at or after `from`, or `size` when there is none.
-qsizetype nextBreak(const char16_t* s, qsizetype from, qsizetype size)
-{
-    qsizetype i = from;
-#if defined(__SSE2__)
-    // Eight characters at a time: lines of notes are tens of characters long.
-    const __m128i cr = _mm_set1_epi16(short(u'\r'));
-    const __m128i lf = _mm_set1_epi16(short(u'\n'));
-    for (; i + 8 <= size; i += 8) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        const int hits =
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(chunk, cr), _mm_cmpeq_epi16(chunk, lf)));
-        if (hits)
-            return i + __builtin_ctz(unsigned(hits)) / 2;
-    }
-#endif
-    for (; i < size; ++i) {
-        if (s[i] == u'\r' || s[i] == u'\n')
-            return i;
-    }
-    return size;
-}
+using scan::nextBreak;
 
 // The number of line breaks in the text: every LF, and every CR that no LF follows (a CR LF
 // is one break).
@@ -151,8 +128,8 @@ int TextLines::previousCharacter(int offset) const
 {
     if (offset <= 0)
         return offset;
-    const bool pair = m_text[offset - 1].isLowSurrogate() && offset >= 2 &&
-                      m_text[offset - 2].isHighSurrogate();
+    const bool pair =
+        m_text[offset - 1].isLowSurrogate() && offset >= 2 && m_text[offset - 2].isHighSurrogate();
     return offset - (pair ? 2 : 1);
 }
 

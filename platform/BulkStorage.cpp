@@ -1,11 +1,13 @@
-#include "BulkArray.h"
+#include "BulkStorage.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 
-// Sanitizer builds take every block from malloc, where AddressSanitizer watches it.
-#if defined(__linux__) && !defined(TOLVAR_SANITIZE)
+// Also in the sanitizer build: the mapping, the trimming and the large-page strings run there as
+// they run in the program (see BulkStorage.h for what AddressSanitizer then does not watch).
+#if defined(__linux__)
 #define TOLVAR_BULK_MAPPING 1
 #endif
 

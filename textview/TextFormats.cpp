@@ -1,6 +1,7 @@
 #include "TextFormats.h"
 
 #include <algorithm>
+#include <climits>
 #include <iterator>
 #include <type_traits>
 
@@ -90,6 +91,7 @@ std::vector<Range> TextFormats::setColor(int start, int end, qint32 color)
         }
         m_colors.emplace(from, std::make_pair(to, color));
     }
+    checkRunsAround(start, end);
     return changed;
 }
 
@@ -139,7 +141,42 @@ std::vector<Range> TextFormats::setBold(int start, int end, bool bold)
         }
         m_bold.emplace(from, to);
     }
+    checkRunsAround(start, end);
     return changed;
+}
+
+void TextFormats::checkRunsAround(int start, int end) const
+{
+#if defined(QT_NO_DEBUG)
+    Q_UNUSED(start);
+    Q_UNUSED(end);
+#else
+    // From the run before the changed range to the first one after it: as much as the change
+    // itself walked, so a debug build stays as fast in its order of growth.
+    auto color = m_colors.lower_bound(start);
+    if (color != m_colors.begin())
+        --color;
+    int lastEnd = INT_MIN;
+    for (; color != m_colors.end(); ++color) {
+        const auto& [runStart, run] = *color;
+        Q_ASSERT_X(lastEnd <= runStart && runStart < run.first && run.second != 0, "TextFormats",
+                   "colour runs are non-empty, disjoint, ordered, and never of colour 0");
+        lastEnd = run.first;
+        if (runStart > end)
+            break;
+    }
+    auto bold = m_bold.lower_bound(start);
+    if (bold != m_bold.begin())
+        --bold;
+    lastEnd = INT_MIN;
+    for (; bold != m_bold.end(); ++bold) {
+        Q_ASSERT_X(lastEnd < bold->first && bold->first < bold->second, "TextFormats",
+                   "bold runs are non-empty, ordered, and neither overlap nor touch");
+        lastEnd = bold->second;
+        if (bold->first > end)
+            break;
+    }
+#endif
 }
 
 qint32 TextFormats::colorAt(int position) const

@@ -4,13 +4,13 @@
 
 #include <QString>
 
-// The notes text as the pane holds it: one QString in which every line break (CR LF, LF or a
-// lone CR in the text that was set) is one '\n', an index of where each line starts, and the
+// The notes text as the rich text box holds it: one QString in which every line break (CR LF, LF or
+// a lone CR in the text that was set) is one '\n', an index of where each line starts, and the
 // cutting of long lines into pieces.
 //
-// A piece is what the pane lays out in one go: a whole line when it has at most PieceLength
-// characters, else a part of it. A long line is cut near every PieceLength characters, just
-// after the last blank within the last quarter before that mark, or right at the mark when
+// A piece is what the rich text box lays out in one go: a whole line when it has at most
+// PieceLength characters, else a part of it. A long line is cut near every PieceLength characters,
+// just after the last blank within the last quarter before that mark, or right at the mark when
 // there is no blank (a word that long is broken anyway). The cuts depend on the text alone,
 // so a piece's bounds are found in constant time, and laying out a line of any length costs
 // no more than laying out the pieces in view.

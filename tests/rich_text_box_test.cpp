@@ -1,4 +1,4 @@
-// The notes pane as a person and a screen reader meet it: line breaks, the accessibility text
+// The rich text box as a person and a screen reader meet it: line breaks, the accessibility text
 // interface, what is drawn with and without the focus, under a dark palette, the keyboard and
 // the mouse, and files of hostile shapes (one huge line, one huge word, only line breaks).
 #include <climits>
@@ -18,7 +18,7 @@
 #include <QWheelEvent>
 
 #include "platform/ColorNumber.h"
-#include "platform/RichTextBox.h"
+#include "textview/RichTextBox.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ QString repeatedTo(const QString& unit, qsizetype size)
 
 } // namespace
 
-class NotesViewTest : public QObject {
+class RichTextBoxTest : public QObject {
     Q_OBJECT
 private slots:
     void lineBreaks_data();
@@ -119,7 +119,7 @@ private slots:
     void hostileShapes();
 };
 
-void NotesViewTest::lineBreaks_data()
+void RichTextBoxTest::lineBreaks_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("lines"); // the lines as shown, without their breaks
@@ -141,7 +141,7 @@ void NotesViewTest::lineBreaks_data()
                                                      << shortLater;
 }
 
-void NotesViewTest::lineBreaks()
+void RichTextBoxTest::lineBreaks()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, lines);
@@ -179,7 +179,7 @@ void NotesViewTest::lineBreaks()
     }
 }
 
-void NotesViewTest::attributes_data()
+void RichTextBoxTest::attributes_data()
 {
     QTest::addColumn<QString>("look"); // what is done to "Alpha DRM Omega"
     QTest::addColumn<int>("offset");
@@ -205,7 +205,7 @@ void NotesViewTest::attributes_data()
         << "text font, then new text" << 3 << QStringList{size, plain, black} << 0 << 15;
 }
 
-void NotesViewTest::attributes()
+void RichTextBoxTest::attributes()
 {
     QFETCH(QString, look);
     QFETCH(int, offset);
@@ -248,7 +248,7 @@ void NotesViewTest::attributes()
     QCOMPARE(end, runEnd);
 }
 
-void NotesViewTest::accessibleTextAndGeometry()
+void RichTextBoxTest::accessibleTextAndGeometry()
 {
     // Short words, so that the text wraps into several rows of a narrow pane.
     const QString text = repeatedTo(QStringLiteral("Wort DRM und KW "), 400);
@@ -315,7 +315,7 @@ void NotesViewTest::accessibleTextAndGeometry()
     QVERIFY(view.contains(read->characterRect(380)));
 }
 
-void NotesViewTest::selectionShowsOnlyWithFocus()
+void RichTextBoxTest::selectionShowsOnlyWithFocus()
 {
     Window w(QStringLiteral("Zeile eins\nDRM steht hier\nund noch mehr"));
     QVERIFY(w.show());
@@ -354,7 +354,7 @@ void NotesViewTest::selectionShowsOnlyWithFocus()
     QCOMPARE(countPixels(shot, shot.rect(), isHighlight), 0);
 }
 
-void NotesViewTest::darkPalette()
+void RichTextBoxTest::darkPalette()
 {
     const QPalette saved = QApplication::palette();
     QPalette dark = saved;
@@ -403,7 +403,7 @@ void NotesViewTest::darkPalette()
     QVERIFY(readOf(*pane)->attributes(7, &s, &e).contains("color:rgb(225,225,225);"));
 }
 
-void NotesViewTest::keyboard_data()
+void RichTextBoxTest::keyboard_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("caret"); // where the caret is before the keys
@@ -444,7 +444,7 @@ void NotesViewTest::keyboard_data()
         << rows << 2 << QList<int>{k(Qt::Key_X), k(Qt::Key_Delete), k(Qt::Key_Backspace)} << 2 << 2;
 }
 
-void NotesViewTest::keyboard()
+void RichTextBoxTest::keyboard()
 {
     QFETCH(QString, text);
     QFETCH(int, caret);
@@ -475,7 +475,7 @@ void NotesViewTest::keyboard()
     }
 }
 
-void NotesViewTest::selectAllAndCopyByKeys()
+void RichTextBoxTest::selectAllAndCopyByKeys()
 {
     const QString text = QStringLiteral("DRM = Digital\nUSB = oberes Seitenband\n\nEnde");
     Window w(QStringLiteral("DRM = Digital\r\nUSB = oberes Seitenband\r\n\r\nEnde"));
@@ -498,7 +498,7 @@ void NotesViewTest::selectAllAndCopyByKeys()
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("DRM"));
 }
 
-void NotesViewTest::mouseSelects()
+void RichTextBoxTest::mouseSelects()
 {
     Window w(QStringLiteral("Alpha DRM-Empfang Omega\nzweite Zeile"));
     QVERIFY(w.show());
@@ -533,7 +533,7 @@ void NotesViewTest::mouseSelects()
     }
 }
 
-void NotesViewTest::contextMenu()
+void RichTextBoxTest::contextMenu()
 {
     Window w(QStringLiteral("Alpha DRM Omega"));
     QVERIFY(w.show());
@@ -570,7 +570,7 @@ void NotesViewTest::contextMenu()
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Alpha DRM Omega"));
 }
 
-void NotesViewTest::fontChangeKeepsTheTopRow()
+void RichTextBoxTest::fontChangeKeepsTheTopRow()
 {
     // One line of many rows: its pieces of 4,096 characters each wrap into dozens of rows.
     Window w(QStringLiteral("wort ").repeated(3000));
@@ -589,7 +589,7 @@ void NotesViewTest::fontChangeKeepsTheTopRow()
              qPrintable(QStringLiteral("top %1, after the font change %2").arg(top).arg(newTop)));
 }
 
-void NotesViewTest::scrollsSelectionIntoView()
+void RichTextBoxTest::scrollsSelectionIntoView()
 {
     QString text;
     for (int line = 1; line <= 300; ++line)
@@ -631,7 +631,7 @@ void NotesViewTest::scrollsSelectionIntoView()
     QVERIFY(view.contains(pane->characterRect(pane->cursorPosition())));
 }
 
-void NotesViewTest::wrapsLongWords_data()
+void RichTextBoxTest::wrapsLongWords_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("oneWord");
@@ -643,7 +643,7 @@ void NotesViewTest::wrapsLongWords_data()
         << repeatedTo(QStringLiteral("DRM und AM "), 9000) << false;
 }
 
-void NotesViewTest::wrapsLongWords()
+void RichTextBoxTest::wrapsLongWords()
 {
     QFETCH(QString, text);
     QFETCH(bool, oneWord);
@@ -684,7 +684,7 @@ void NotesViewTest::wrapsLongWords()
     QVERIFY(rows > text.size() / 60);
 }
 
-void NotesViewTest::hostileShapes_data()
+void RichTextBoxTest::hostileShapes_data()
 {
     QTest::addColumn<QString>("shape");
     QTest::newRow("20 MiB in one line of words") << "line";
@@ -692,7 +692,7 @@ void NotesViewTest::hostileShapes_data()
     QTest::newRow("2 MiB of bare line breaks") << "breaks";
 }
 
-void NotesViewTest::hostileShapes()
+void RichTextBoxTest::hostileShapes()
 {
     QFETCH(QString, shape);
     QString text;
@@ -769,5 +769,5 @@ void NotesViewTest::hostileShapes()
     QVERIFY(!w.shot().isNull());
 }
 
-QTEST_MAIN(NotesViewTest)
-#include "notes_view_test.moc"
+QTEST_MAIN(RichTextBoxTest)
+#include "rich_text_box_test.moc"

@@ -37,7 +37,8 @@ struct OpenedFile {
 // Opens an existing regular file for reading, without ever blocking on a FIFO or a device
 // and without creating anything. On failure `file` stays closed and a short German
 // description that names what failed is returned.
-std::optional<QString> openRegularFileForReading(const QString& path, OpenedFile& file);
+[[nodiscard]] std::optional<QString> openRegularFileForReading(const QString& path,
+                                                               OpenedFile& file);
 
 // The largest file the program reads: lengths and positions are 32-bit signed counts, so a
 // file of 2 GiB or more is too large.

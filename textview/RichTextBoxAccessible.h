@@ -6,7 +6,7 @@
 
 class RichTextBox;
 
-// What screen readers and our tests read of the notes pane, through Qt's accessibility text
+// What screen readers and our tests read of the rich text box, through Qt's accessibility text
 // interface: the text with each line break as one '\n', the selection and the caret, where
 // each character is drawn, and each character's font and colour in the form Qt's own text
 // edits report them ("font-family:...;font-size:11.25pt;font-weight:bold;color:rgb(255,0,0);"),

@@ -22,38 +22,17 @@
 
 #include "platform/ColorNumber.h"
 #include "platform/FocusFrame.h"
-#include "platform/RichTextBoxAccessible.h"
+#include "textview/CursorMoves.h"
+#include "textview/RichTextBoxAccessible.h"
 
 namespace {
 
-// Room between the pane's edge and its text, enough for the focus frame.
+// Room between the box's edge and its text, enough for the focus frame.
 constexpr int HorizontalMargin = 4;
 constexpr int VerticalMargin = 4;
 constexpr int AutoScrollMs = 50;
 
-bool isWordCharacter(QChar c)
-{
-    return c.isLetterOrNumber() || c.isMark() || c == u'_';
-}
-
 } // namespace
-
-// A piece laid out at the pane's current width, its rows placed one row height apart.
-struct RichTextBox::Laid {
-    int start = 0;
-    int end = 0;
-    bool lastOfLine = true;
-    bool lineBreak = false; // a '\n' follows at `end`
-    int rows = 1;
-    quint64 used = 0;
-    QTextLayout layout;
-
-    // Whether the caret at `position` is drawn in this piece.
-    bool holdsCaret(int position) const
-    {
-        return position >= start && (position < end || (position == end && lastOfLine));
-    }
-};
 
 RichTextBox::RichTextBox(QWidget* parent) : QAbstractScrollArea(parent)
 {
@@ -66,7 +45,18 @@ RichTextBox::RichTextBox(QWidget* parent) : QAbstractScrollArea(parent)
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     viewport()->setCursor(Qt::IBeamCursor);
-    m_rows.reset(m_lines.pieceCount());
+    // Row counts learnt while painting or answering a question reach the scroll bar later,
+    // outside of the paint and of the caller.
+    m_layouts.setRowsChanged([this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_layouts.rowsChanged())
+                    syncScrollBar();
+            },
+            Qt::QueuedConnection);
+    });
+    m_layouts.setStyle(style());
     fontsChanged();
 }
 
@@ -85,14 +75,15 @@ void RichTextBox::setPlainTextContent(QString text)
     const int oldPosition = m_position;
 
     m_lines.setText(std::move(text));
-    // The layouts and row counts were those of the old text.
-    clearLayouts();
-    m_rows.reset(m_lines.pieceCount());
     m_formats.clear();
+    // The layouts and row counts were those of the old text.
+    m_layouts.reset();
     m_textFont.reset();
     m_anchor = m_position = 0;
     m_preferredX = -1;
     m_top = {};
+    m_topOffset = 0;
+    m_topEpoch = m_layouts.widthEpoch();
     fontsChanged();
 
     if (announce && !m_lines.text().isEmpty()) {
@@ -124,7 +115,8 @@ void RichTextBox::fontsChanged()
     m_blankWidth = metrics.horizontalAdvance(u' ');
     // Laid out anew at the next use, as after a change of width: the character at the start of
     // the top row stays on top.
-    m_laidWidth = -1;
+    m_layouts.setStyle(style());
+    m_layouts.forgetWidth();
     syncScrollBar();
     viewport()->update();
 }
@@ -215,7 +207,7 @@ void RichTextBox::applyFormat(const std::vector<TextFormats::Range>& changed)
     if (changed.empty())
         return;
     for (const auto& [start, end] : changed) {
-        dropLayouts(start, end);
+        m_layouts.drop(start, end);
         emit formatChanged(start, end - start);
     }
     m_lastTop.reset();
@@ -275,193 +267,52 @@ int RichTextBox::pageRows() const
     return std::max(1, (viewport()->height() - 2 * VerticalMargin) / m_rowHeight);
 }
 
-void RichTextBox::clearLayouts() const
+LayoutCache::Style RichTextBox::style() const
 {
-    m_cache.clear();
-    m_cacheCharacters = 0;
+    return {textFont(), palette(), layoutDirection(), m_rowHeight};
 }
 
-void RichTextBox::checkWidth() const
+void RichTextBox::layOutAtWidth() const
 {
-    const int width = textWidth();
-    if (width == m_laidWidth)
-        return;
-    // Keep the character at the start of the top row on top.
-    int topOffset = m_lines.piece(m_top.piece).start;
-    if (const auto it = m_cache.find(m_top.piece); it != m_cache.end()) {
-        const QTextLine line = it->second->layout.lineAt(m_top.row);
-        if (line.isValid())
-            topOffset += line.textStart();
-    }
-    clearLayouts();
-    m_rows.reset(m_lines.pieceCount());
-    m_laidWidth = width;
-    m_lastTop.reset();
-    m_countsChanged = true;
-    m_top = rowOf(topOffset);
+    m_layouts.setWidth(textWidth());
 }
 
-const RichTextBox::Laid& RichTextBox::laid(int piece) const
+RichTextBox::Row RichTextBox::top() const
 {
-    const auto found = m_cache.find(piece);
-    if (found != m_cache.end()) {
-        found->second->used = ++m_useClock;
-        return *found->second;
-    }
-    const TextLines::Piece bounds = m_lines.piece(piece);
-    auto laid = std::make_unique<Laid>();
-    laid->start = bounds.start;
-    laid->end = bounds.end;
-    laid->lastOfLine = bounds.lastOfLine;
-    laid->lineBreak = bounds.lastOfLine && bounds.line + 1 < m_lines.lineCount();
-    laid->used = ++m_useClock;
-
-    QTextLayout& layout = laid->layout;
-    layout.setText(m_lines.text().mid(bounds.start, bounds.end - bounds.start));
-    layout.setFont(textFont());
-    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTextDirection(layoutDirection());
-    layout.setTextOption(option);
-    QList<QTextLayout::FormatRange> formats;
-    for (const auto& [range, color] : m_formats.colorsIn(bounds.start, bounds.end)) {
-        QTextLayout::FormatRange format;
-        format.start = range.first - bounds.start;
-        format.length = range.second - range.first;
-        format.format.setForeground(colornumber::toQColor(color, palette()));
-        formats.append(format);
-    }
-    for (const auto& [from, to] : m_formats.boldIn(bounds.start, bounds.end)) {
-        QTextLayout::FormatRange format;
-        format.start = from - bounds.start;
-        format.length = to - from;
-        format.format.setFontWeight(QFont::Bold);
-        formats.append(format);
-    }
-    layout.setFormats(formats);
-    layout.setCacheEnabled(true);
-
-    int rows = 0;
-    layout.beginLayout();
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(m_laidWidth);
-        line.setPosition(QPointF(0, qreal(rows) * m_rowHeight));
-        ++rows;
-    }
-    layout.endLayout();
-    laid->rows = std::max(rows, 1);
-    if (m_rows.setRows(piece, laid->rows))
-        m_countsChanged = true;
-
-    m_cacheCharacters += bounds.end - bounds.start;
-    const Laid& result = *laid;
-    m_cache.emplace(piece, std::move(laid));
-    return result;
+    layOutAtWidth();
+    if (m_topEpoch == m_layouts.widthEpoch())
+        return m_top;
+    return m_layouts.rowOf(m_topOffset);
 }
 
-int RichTextBox::rowsOf(int piece) const
+void RichTextBox::settleTop()
 {
-    if (m_cache.find(piece) == m_cache.end()) {
-        const TextLines::Piece bounds = m_lines.piece(piece);
-        if (bounds.start == bounds.end)
-            return 1; // an empty line needs no layout to be one row
-    }
-    return laid(piece).rows;
+    layOutAtWidth();
+    if (m_topEpoch != m_layouts.widthEpoch())
+        placeTop(top());
 }
 
-void RichTextBox::trimCache() const
+void RichTextBox::placeTop(Row row)
 {
-    if (int(m_cache.size()) <= CacheEntries && m_cacheCharacters <= CacheCharacters)
-        return;
-    std::vector<std::pair<quint64, int>> byUse;
-    byUse.reserve(m_cache.size());
-    for (const auto& [piece, laid] : m_cache)
-        byUse.emplace_back(laid->used, piece);
-    std::sort(byUse.begin(), byUse.end());
-    for (const auto& [used, piece] : byUse) {
-        if (int(m_cache.size()) <= CacheEntries && m_cacheCharacters <= CacheCharacters)
-            break;
-        if (used >= m_paintStart && used <= m_paintEnd)
-            continue; // in view at the last paint
-        const auto it = m_cache.find(piece);
-        m_cacheCharacters -= it->second->end - it->second->start;
-        m_cache.erase(it);
-    }
+    layOutAtWidth();
+    m_top = row;
+    m_topEpoch = m_layouts.widthEpoch();
+    m_topOffset = m_layouts.rowStart(row);
 }
 
-void RichTextBox::dropLayouts(int start, int end) const
+RichTextBox::Row RichTextBox::lastTop()
 {
-    for (auto it = m_cache.begin(); it != m_cache.end();) {
-        if (it->second->start < end && start < it->second->end) {
-            m_cacheCharacters -= it->second->end - it->second->start;
-            it = m_cache.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
-RichTextBox::Row RichTextBox::rowOf(int position) const
-{
-    checkWidth();
-    position = std::clamp(position, 0, m_lines.size());
-    const int piece = m_lines.pieceOf(position);
-    const Laid& l = laid(piece);
-    const QTextLine line = l.layout.lineForTextPosition(position - l.start);
-    return {piece, line.isValid() ? line.lineNumber() : l.rows - 1};
-}
-
-RichTextBox::Row RichTextBox::forward(Row from, qint64 rows) const
-{
-    while (rows > 0) {
-        const int inPiece = rowsOf(from.piece);
-        const int left = inPiece - 1 - from.row;
-        if (rows <= left) {
-            from.row += int(rows);
-            return from;
-        }
-        if (from.piece + 1 >= m_lines.pieceCount()) {
-            from.row = inPiece - 1;
-            return from;
-        }
-        rows -= left + 1;
-        from = {from.piece + 1, 0};
-    }
-    return from;
-}
-
-RichTextBox::Row RichTextBox::backward(Row from, qint64 rows) const
-{
-    while (rows > 0) {
-        if (rows <= from.row) {
-            from.row -= int(rows);
-            return from;
-        }
-        if (from.piece == 0)
-            return {0, 0};
-        rows -= from.row + 1;
-        from.piece -= 1;
-        from.row = rowsOf(from.piece) - 1;
-    }
-    return from;
-}
-
-RichTextBox::Row RichTextBox::lastTop() const
-{
-    checkWidth();
-    if (!m_lastTop) {
-        const int last = m_lines.pieceCount() - 1;
-        m_lastTop = backward({last, rowsOf(last) - 1}, pageRows() - 1);
+    layOutAtWidth();
+    if (!m_lastTop || m_lastTopEpoch != m_layouts.widthEpoch()) {
+        m_lastTop = m_layouts.backward(m_layouts.lastRow(), pageRows() - 1);
+        m_lastTopEpoch = m_layouts.widthEpoch();
     }
     return *m_lastTop;
 }
 
 int RichTextBox::rowY(Row row) const
 {
-    const qint64 rows = rowNumber(row) - rowNumber(m_top);
+    const qint64 rows = m_layouts.rowNumber(row) - m_layouts.rowNumber(top());
     return int(std::clamp<qint64>(VerticalMargin + rows * m_rowHeight, INT_MIN / 2, INT_MAX / 2));
 }
 
@@ -470,14 +321,14 @@ RichTextBox::Row RichTextBox::rowAtY(int y) const
     const int offset = y - VerticalMargin;
     const int rows =
         offset >= 0 ? offset / m_rowHeight : -((-offset + m_rowHeight - 1) / m_rowHeight);
-    return rows >= 0 ? forward(m_top, rows) : backward(m_top, -qint64(rows));
+    return rows >= 0 ? m_layouts.forward(top(), rows) : m_layouts.backward(top(), -qint64(rows));
 }
 
 int RichTextBox::offsetAt(const QPoint& point, bool onCharacter) const
 {
-    checkWidth();
+    layOutAtWidth();
     const Row row = rowAtY(point.y());
-    const Laid& l = laid(row.piece);
+    const Laid& l = m_layouts.laid(row.piece);
     const QTextLine line = l.layout.lineAt(row.row);
     const qreal x = point.x() - HorizontalMargin;
     if (!onCharacter) {
@@ -506,16 +357,14 @@ int RichTextBox::offsetAt(const QPoint& point, bool onCharacter) const
 int RichTextBox::cursorOffsetAt(const QPoint& point) const
 {
     const int offset = offsetAt(point, false);
-    trimCache();
-    scheduleSync();
+    m_layouts.trim();
     return offset;
 }
 
 int RichTextBox::characterOffsetAt(const QPoint& point) const
 {
     const int offset = offsetAt(point, true);
-    trimCache();
-    scheduleSync();
+    m_layouts.trim();
     return offset;
 }
 
@@ -523,8 +372,9 @@ QRect RichTextBox::characterRect(int position) const
 {
     if (position < 0 || position > m_lines.size())
         return {};
-    const Row row = rowOf(position);
-    const Laid& l = laid(row.piece);
+    layOutAtWidth();
+    const Row row = m_layouts.rowOf(position);
+    const Laid& l = m_layouts.laid(row.piece);
     const QTextLine line = l.layout.lineAt(row.row);
     const int relative = position - l.start;
     qreal left = line.cursorToX(relative);
@@ -545,22 +395,21 @@ QRect RichTextBox::characterRect(int position) const
     }
     const QRect rect(int(std::floor(left)) + HorizontalMargin, rowY(row),
                      std::max(1, int(std::ceil(right) - std::floor(left))), m_rowHeight);
-    trimCache();
-    scheduleSync();
+    m_layouts.trim();
     return rect;
 }
 
 std::pair<int, int> RichTextBox::rowRangeAt(int position) const
 {
-    const Row row = rowOf(position);
-    const Laid& l = laid(row.piece);
+    layOutAtWidth();
+    const Row row = m_layouts.rowOf(position);
+    const Laid& l = m_layouts.laid(row.piece);
     const QTextLine line = l.layout.lineAt(row.row);
     const bool lastRow = row.row + 1 == l.rows;
     const int start = l.start + line.textStart();
     const int end =
         l.start + line.textStart() + line.textLength() + (lastRow && l.lineBreak ? 1 : 0);
-    trimCache();
-    scheduleSync();
+    m_layouts.trim();
     return {start, end};
 }
 
@@ -575,12 +424,11 @@ std::pair<int, int> RichTextBox::lineRangeAt(int position) const
 
 void RichTextBox::setTop(Row top)
 {
-    checkWidth();
     const Row last = lastTop();
     if (last < top)
         top = last;
-    top.row = std::clamp(top.row, 0, rowsOf(top.piece) - 1);
-    m_top = top;
+    top.row = std::clamp(top.row, 0, m_layouts.rowsOf(top.piece) - 1);
+    placeTop(top);
     syncScrollBar();
     viewport()->update();
 }
@@ -588,7 +436,7 @@ void RichTextBox::setTop(Row top)
 void RichTextBox::syncScrollBar()
 {
     if (!isVisible()) {
-        // Laid out at the width the pane has when it shows.
+        // Laid out at the width the box has when it shows.
         m_syncOnShow = true;
         return;
     }
@@ -600,54 +448,38 @@ void RichTextBox::syncScrollBar()
     // Showing or hiding the scroll bar changes the width, which changes the rows: again.
     for (int round = 0; round < 4; ++round) {
         m_syncAgain = false;
-        checkWidth();
+        settleTop();
         const Row last = lastTop();
-        if (last < m_top)
-            m_top = last;
-        m_top.row = std::clamp(m_top.row, 0, rowsOf(m_top.piece) - 1);
+        Row top = m_top;
+        if (last < top)
+            top = last;
+        top.row = std::clamp(top.row, 0, m_layouts.rowsOf(top.piece) - 1);
+        if (!(top == m_top))
+            placeTop(top);
         QScrollBar* bar = verticalScrollBar();
         const auto toInt = [](qint64 v) { return int(std::min<qint64>(v, INT_MAX)); };
-        bar->setRange(0, toInt(rowNumber(last)));
+        bar->setRange(0, toInt(m_layouts.rowNumber(last)));
         bar->setSingleStep(1);
         bar->setPageStep(pageRows());
-        bar->setValue(toInt(rowNumber(m_top)));
+        bar->setValue(toInt(m_layouts.rowNumber(m_top)));
         if (!m_syncAgain)
             break;
     }
-    m_countsChanged = false;
+    m_layouts.rowsSynced();
     m_syncing = false;
-    trimCache();
-}
-
-void RichTextBox::scheduleSync() const
-{
-    // Row counts learnt while painting or answering a question reach the scroll bar later,
-    // outside of the paint and of the caller.
-    if (!m_countsChanged || m_syncQueued)
-        return;
-    m_syncQueued = true;
-    auto* self = const_cast<RichTextBox*>(this);
-    QMetaObject::invokeMethod(
-        self,
-        [self] {
-            self->m_syncQueued = false;
-            if (self->m_countsChanged)
-                self->syncScrollBar();
-        },
-        Qt::QueuedConnection);
+    m_layouts.trim();
 }
 
 void RichTextBox::scrollContentsBy(int, int)
 {
     if (!m_syncing) {
         // The user moved the scroll bar: its value is a row number.
-        checkWidth();
-        const auto [piece, row] = m_rows.locate(verticalScrollBar()->value());
-        Row top{piece, row};
+        settleTop();
+        Row top = m_layouts.locate(verticalScrollBar()->value());
         const Row last = lastTop();
         if (last < top)
             top = last;
-        m_top = top;
+        placeTop(top);
     }
     viewport()->update();
 }
@@ -655,19 +487,19 @@ void RichTextBox::scrollContentsBy(int, int)
 void RichTextBox::ensureVisible(int position)
 {
     if (!isVisible()) {
-        // A hidden pane has no width to lay out at yet: it shows the selection when shown.
+        // A hidden box has no width to lay out at yet: it shows the selection when shown.
         m_revealOnShow = true;
         return;
     }
-    checkWidth();
-    const Row target = rowOf(position);
+    settleTop();
+    const Row target = m_layouts.rowOf(position);
     Row top = m_top;
     if (target < top) {
         top = target;
     } else {
-        const Row bottom = forward(top, pageRows() - 1);
+        const Row bottom = m_layouts.forward(top, pageRows() - 1);
         if (bottom < target)
-            top = backward(target, pageRows() - 1);
+            top = m_layouts.backward(target, pageRows() - 1);
     }
     setTop(top);
 }
@@ -716,16 +548,18 @@ bool RichTextBox::showsSelection() const
 
 void RichTextBox::paintEvent(QPaintEvent* event)
 {
-    checkWidth();
-    m_top.row = std::clamp(m_top.row, 0, rowsOf(m_top.piece) - 1);
+    settleTop();
+    const int topRow = std::clamp(m_top.row, 0, m_layouts.rowsOf(m_top.piece) - 1);
+    if (topRow != m_top.row)
+        placeTop({m_top.piece, topRow});
     QPainter painter(viewport());
-    m_paintStart = m_useClock + 1;
+    m_layouts.paintStarts();
     const QRect clip = event->rect();
     const QColor plain = plainTextColor();
     int y = VerticalMargin - m_top.row * m_rowHeight;
     for (int piece = m_top.piece; piece < m_lines.pieceCount() && y < viewport()->height();
          ++piece) {
-        const Laid& l = laid(piece);
+        const Laid& l = m_layouts.laid(piece);
         if (y + l.rows * m_rowHeight > clip.top())
             paintPiece(painter, l, y, clip, plain);
         y += l.rows * m_rowHeight;
@@ -735,9 +569,8 @@ void RichTextBox::paintEvent(QPaintEvent* event)
         drawFocusFrame(painter, viewport()->rect(), palette().color(QPalette::Highlight));
     }
     painter.end();
-    m_paintEnd = m_useClock;
-    trimCache();
-    scheduleSync();
+    m_layouts.paintEnds();
+    m_layouts.trim();
 }
 
 void RichTextBox::paintPiece(QPainter& painter, const Laid& l, int y, const QRect& clip,
@@ -808,76 +641,8 @@ void RichTextBox::selectionMoved(int oldAnchor, int oldPosition)
     emit selectionChanged();
 }
 
-int RichTextBox::verticalMove(int position, int rows) const
-{
-    const Row from = rowOf(position);
-    const Laid& l = laid(from.piece);
-    const qreal x = m_preferredX >= 0 ? qreal(m_preferredX)
-                                      : l.layout.lineAt(from.row).cursorToX(position - l.start);
-    const Row to = rows > 0 ? forward(from, rows) : backward(from, -qint64(rows));
-    if (to == from)
-        return rows > 0 ? m_lines.size() : 0;
-    const Laid& target = laid(to.piece);
-    const QTextLine line = target.layout.lineAt(to.row);
-    int offset = line.xToCursor(x);
-    // Past the end of a wrapped row is the start of the next: stay before its trailing blank.
-    const int rowEnd = line.textStart() + line.textLength();
-    if (offset == rowEnd && to.row + 1 < target.rows && offset > line.textStart())
-        --offset;
-    return target.start + offset;
-}
-
-int RichTextBox::rowEdge(int position, bool end) const
-{
-    const Row row = rowOf(position);
-    const Laid& l = laid(row.piece);
-    const QTextLine line = l.layout.lineAt(row.row);
-    if (!end)
-        return l.start + line.textStart();
-    int offset = l.start + line.textStart() + line.textLength();
-    const bool lastRow = row.row + 1 == l.rows && l.lastOfLine;
-    if (!lastRow && offset > l.start + line.textStart() && m_lines.text().at(offset - 1).isSpace())
-        --offset;
-    return offset;
-}
-
-int RichTextBox::wordEdge(int position, bool forward) const
-{
-    const QString& t = m_lines.text();
-    int i = position;
-    if (forward) {
-        while (i < t.size() && isWordCharacter(t[i]))
-            ++i;
-        while (i < t.size() && !isWordCharacter(t[i]))
-            ++i;
-    } else {
-        while (i > 0 && !isWordCharacter(t[i - 1]))
-            --i;
-        while (i > 0 && isWordCharacter(t[i - 1]))
-            --i;
-    }
-    return i;
-}
-
-std::pair<int, int> RichTextBox::wordAt(int position) const
-{
-    const QString& t = m_lines.text();
-    if (position < 0 || position >= t.size())
-        return {m_lines.size(), m_lines.size()};
-    if (!isWordCharacter(t[position]))
-        return {position, m_lines.nextCharacter(position)};
-    int start = position;
-    int end = position;
-    while (start > 0 && isWordCharacter(t[start - 1]))
-        --start;
-    while (end < t.size() && isWordCharacter(t[end]))
-        ++end;
-    return {start, end};
-}
-
 void RichTextBox::keyPressEvent(QKeyEvent* event)
 {
-
     if (event == QKeySequence::SelectAll) {
         selectAll();
         return;
@@ -886,93 +651,19 @@ void RichTextBox::keyPressEvent(QKeyEvent* event)
         copy();
         return;
     }
-
-    struct Move {
-        QKeySequence::StandardKey move;
-        QKeySequence::StandardKey select;
-    };
-    const Move moves[] = {
-        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar},
-        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar},
-        {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord},
-        {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord},
-        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine},
-        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine},
-        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage},
-        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage},
-        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine},
-        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine},
-        {QKeySequence::MoveToStartOfBlock, QKeySequence::SelectStartOfBlock},
-        {QKeySequence::MoveToEndOfBlock, QKeySequence::SelectEndOfBlock},
-        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument},
-        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument},
-    };
-    for (const Move& m : moves) {
-        const bool select = event->matches(m.select);
-        if (!select && !event->matches(m.move))
+    for (const cursormoves::KeyMove& key : cursormoves::keyMoves()) {
+        const bool select = event->matches(key.select);
+        if (!select && !event->matches(key.move))
             continue;
-        const bool collapse = !select && selLength() > 0;
-        const int pos = m_position;
-        int target = pos;
-        bool vertical = false;
-        switch (m.move) {
-        case QKeySequence::MoveToNextChar:
-            target = collapse ? selStart() + selLength() : m_lines.nextCharacter(pos);
-            break;
-        case QKeySequence::MoveToPreviousChar:
-            target = collapse ? selStart() : m_lines.previousCharacter(pos);
-            break;
-        case QKeySequence::MoveToNextWord:
-            target = wordEdge(pos, true);
-            break;
-        case QKeySequence::MoveToPreviousWord:
-            target = wordEdge(pos, false);
-            break;
-        case QKeySequence::MoveToNextLine:
-        case QKeySequence::MoveToPreviousLine:
-        case QKeySequence::MoveToNextPage:
-        case QKeySequence::MoveToPreviousPage: {
-            vertical = true;
-            const bool page = m.move == QKeySequence::MoveToNextPage ||
-                              m.move == QKeySequence::MoveToPreviousPage;
-            const bool down =
-                m.move == QKeySequence::MoveToNextLine || m.move == QKeySequence::MoveToNextPage;
-            const int rows = page ? pageRows() : 1;
-            if (m_preferredX < 0) {
-                const Row row = rowOf(pos);
-                const Laid& l = laid(row.piece);
-                m_preferredX = int(l.layout.lineAt(row.row).cursorToX(pos - l.start));
-            }
-            target = verticalMove(pos, down ? rows : -rows);
-            if (page)
-                setTop(down ? forward(m_top, rows) : backward(m_top, rows));
-            break;
-        }
-        case QKeySequence::MoveToStartOfLine:
-            target = rowEdge(pos, false);
-            break;
-        case QKeySequence::MoveToEndOfLine:
-            target = rowEdge(pos, true);
-            break;
-        case QKeySequence::MoveToStartOfBlock:
-            target = lineRangeAt(pos).first;
-            break;
-        case QKeySequence::MoveToEndOfBlock:
-            target = m_lines.lineEnd(m_lines.lineOf(pos));
-            break;
-        case QKeySequence::MoveToStartOfDocument:
-            target = 0;
-            break;
-        case QKeySequence::MoveToEndOfDocument:
-            target = m_lines.size();
-            break;
-        default:
-            break;
-        }
-        const int keepX = m_preferredX;
-        moveTo(target, select);
-        m_preferredX = vertical ? keepX : -1;
-        trimCache();
+        settleTop();
+        const cursormoves::Move move =
+            key.where({m_lines, m_layouts, m_anchor, m_position, select, m_preferredX, pageRows()});
+        if (move.scrollRows != 0)
+            setTop(move.scrollRows > 0 ? m_layouts.forward(m_top, move.scrollRows)
+                                       : m_layouts.backward(m_top, -move.scrollRows));
+        moveTo(move.target, select);
+        m_preferredX = move.preferredX;
+        m_layouts.trim();
         return;
     }
     // Nothing can be typed; other keys go to the window.
@@ -1025,7 +716,7 @@ void RichTextBox::mouseDoubleClickEvent(QMouseEvent* event)
     const int offset = characterOffsetAt(event->position().toPoint());
     if (offset < 0)
         return;
-    const auto [start, end] = wordAt(offset);
+    const auto [start, end] = cursormoves::wordAt(m_lines, offset);
     setSelection(start, end);
 }
 
@@ -1040,10 +731,11 @@ void RichTextBox::timerEvent(QTimerEvent* event)
         m_autoScroll.stop();
         return;
     }
+    settleTop();
     if (m_dragPoint.y() < area.top())
-        setTop(backward(m_top, 1));
+        setTop(m_layouts.backward(m_top, 1));
     else if (m_dragPoint.y() > area.bottom())
-        setTop(forward(m_top, 1));
+        setTop(m_layouts.forward(m_top, 1));
     const QPoint inside(m_dragPoint.x(), std::clamp(m_dragPoint.y(), area.top(), area.bottom()));
     moveTo(cursorOffsetAt(inside), true);
 }
@@ -1097,7 +789,7 @@ void RichTextBox::changeEvent(QEvent* event)
     case QEvent::PaletteChange:
     case QEvent::LayoutDirectionChange:
         // Colours of system colour numbers and the direction are part of the layouts.
-        clearLayouts();
+        m_layouts.setStyle(style());
         viewport()->update();
         break;
     default:

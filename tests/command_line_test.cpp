@@ -1,0 +1,258 @@
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "RealProgram.h"
+#include "TestSupport.h"
+#include "app/CommandLine.h"
+
+// The command line: options read before there is an application, errors before any window.
+
+class CommandLineTest : public QObject {
+    Q_OBJECT
+private slots:
+    void parse_data();
+    void parse();
+    void rigAddressText_data();
+    void rigAddressText();
+    void realProgramWithoutWindow_data();
+    void realProgramWithoutWindow();
+    void scheduleFileInsteadOfTheFolders();
+    void onAirAtStart();
+};
+
+void CommandLineTest::parse_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode"); // -1: the window starts
+    QTest::addColumn<QString>("expected"); // the options, or a part of the printed text
+
+    QTest::newRow("nothing") << QStringList{} << -1 << "on-air 0, file \"\", rig 127.0.0.1:4532";
+    QTest::newRow("--on-air") << QStringList{"--on-air"} << -1
+                              << "on-air 1, file \"\", rig 127.0.0.1:4532";
+    QTest::newRow("a file") << QStringList{"plan b.csv"} << -1
+                            << "on-air 0, file \"plan b.csv\", rig 127.0.0.1:4532";
+    QTest::newRow("a file after --") << QStringList{"--", "--on-air"} << -1
+                                     << "on-air 0, file \"--on-air\", rig 127.0.0.1:4532";
+    QTest::newRow("rig, name") << QStringList{"--rig", "shack-pc.local:4533"} << -1
+                               << "on-air 0, file \"\", rig shack-pc.local:4533";
+    QTest::newRow("rig, =") << QStringList{"--rig=10.0.0.7:1"} << -1
+                            << "on-air 0, file \"\", rig 10.0.0.7:1";
+    QTest::newRow("rig, IPv6") << QStringList{"--rig", "[::1]:65535"} << -1
+                               << "on-air 0, file \"\", rig [::1]:65535";
+    QTest::newRow("everything") << QStringList{"--on-air", "--rig", "radio:4532", "x.csv"} << -1
+                                << "on-air 1, file \"x.csv\", rig radio:4532";
+
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << "--on-air";
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << "--rig <HOST:PORT>";
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << "tolvar 1.";
+
+    const char* badRigs[] = {"",
+                             "localhost",
+                             "localhost:",
+                             ":4532",
+                             "localhost:0",
+                             "localhost:65536",
+                             "localhost:99999999999",
+                             "localhost:+45",
+                             "localhost:45a",
+                             "::1:4532",
+                             "[::1]",
+                             "[::1]:",
+                             "[localhost]:4532",
+                             "[127.0.0.1]:4532",
+                             "[fe80::1%eth0]:4532",
+                             "1.2.3:4532",
+                             "256.1.1.1:4532",
+                             "-bad-.example:4532",
+                             "a_b:4532",
+                             "host name:4532",
+                             "host;rm -rf:4532",
+                             "ünïcode:4532"};
+    for (const char* rig : badRigs)
+        QTest::addRow("bad rig \"%s\"", rig) << QStringList{"--rig", QString::fromUtf8(rig)} << 2
+                                              << "Ungültige Adresse für --rig";
+    QTest::newRow("rig without a value") << QStringList{"--rig"} << 2 << "--rig";
+    QTest::newRow("rig twice") << QStringList{"--rig", "a:1", "--rig", "b:2"} << 2
+                               << "mehrfach";
+    QTest::newRow("unknown long option") << QStringList{"--onair"} << 2
+                                         << "Unbekannte Option: --onair";
+    QTest::newRow("unknown short option") << QStringList{"-x"} << 2 << "Unbekannte Option: -x";
+    QTest::newRow("a value for a switch") << QStringList{"--on-air=yes"} << 2 << "on-air";
+    QTest::newRow("two files") << QStringList{"a.csv", "b.csv"} << 2 << "Zu viele Argumente";
+    QTest::newRow("an empty file name") << QStringList{""} << 2 << "leer";
+}
+
+void CommandLineTest::parse()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, expected);
+
+    const CommandLineResult result = parseCommandLine(QStringList{"tolvar"} + arguments);
+    if (exitCode < 0) {
+        QVERIFY2(result.start, qPrintable(result.standardError));
+        const StartOptions& o = result.options;
+        QCOMPARE(QStringLiteral("on-air %1, file \"%2\", rig %3")
+                     .arg(o.onAir)
+                     .arg(o.scheduleFile, o.rig.text()),
+                 expected);
+        return;
+    }
+    QVERIFY(!result.start);
+    QCOMPARE(result.exitCode, exitCode);
+    if (exitCode == 0) {
+        QVERIFY2(result.standardOutput.contains(expected), qPrintable(result.standardOutput));
+        QVERIFY(result.standardError.isEmpty());
+    } else {
+        QVERIFY2(result.standardError.contains(expected), qPrintable(result.standardError));
+        // The error comes with the help text, and nothing goes to standard output.
+        QVERIFY(result.standardError.contains(QStringLiteral("Aufruf: tolvar [Optionen] [DATEI]")));
+        QVERIFY(result.standardOutput.isEmpty());
+    }
+}
+
+void CommandLineTest::rigAddressText_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("IPv4") << "127.0.0.1" << 4532 << "127.0.0.1:4532";
+    QTest::newRow("name") << "shack" << 1 << "shack:1";
+    QTest::newRow("IPv6") << "::1" << 65535 << "[::1]:65535";
+}
+
+void CommandLineTest::rigAddressText()
+{
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(QString, text);
+    const RigAddress address{host, quint16(port)};
+    QCOMPARE(address.text(), text);
+    RigAddress parsed;
+    QVERIFY(parseRigAddress(text, &parsed));
+    QCOMPARE(parsed, address);
+}
+
+void CommandLineTest::realProgramWithoutWindow_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("standardOutput"); // a part of it; empty: nothing
+    QTest::addColumn<QString>("standardError");  // likewise
+
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << "Aufruf: tolvar" << "";
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << "tolvar 1." << "";
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << ""
+                                    << "Unbekannte Option: --bogus";
+    QTest::newRow("malformed --rig") << QStringList{"--rig", "[::1]"} << 2 << ""
+                                     << "Ungültige Adresse für --rig";
+    QTest::newRow("two files") << QStringList{"a", "b"} << 2 << "" << "Zu viele Argumente";
+}
+
+// Without a display: a window, or even the application object, would fail to start.
+void CommandLineTest::realProgramWithoutWindow()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, standardOutput);
+    QFETCH(QString, standardError);
+
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    process.setProcessEnvironment(env);
+    process.start(qEnvironmentVariable("TOLVAR_TOOL_DIR") + QStringLiteral("/tolvar"), arguments);
+    QVERIFY(process.waitForFinished(30000));
+    const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(process.exitCode() == exitCode, qPrintable(out + err));
+    if (standardOutput.isEmpty())
+        QVERIFY2(out.isEmpty(), qPrintable(out));
+    else
+        QVERIFY2(out.contains(standardOutput), qPrintable(out));
+    if (standardError.isEmpty()) {
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+    } else {
+        QVERIFY2(err.contains(standardError), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("--on-air")), qPrintable(err)); // the help text
+    }
+}
+
+void CommandLineTest::scheduleFileInsteadOfTheFolders()
+{
+    ProgramFolder folder;
+    QVERIFY(folder.isValid());
+    // The folder's own schedule has one row; the file elsewhere has three.
+    QVERIFY(writeFile(folder.filePath("tolvar.csv"), "kHz;Zeit\r\n1;0000-0100\r\n"));
+    QVERIFY(writeFile(folder.filePath("read.txt"), "NOTES"));
+    QTemporaryDir elsewhere;
+    const QString file = elsewhere.filePath("Sendeplan B26.csv");
+    QVERIFY(writeFile(file, "kHz;Zeit;Tage\r\n1;a;b\r\n2;c;d\r\n3;e;f\r\n"));
+
+    RunOptions options;
+    options.arguments = {file};
+    ProgramRun run = folder.run(options);
+    QVERIFY2(run.finished && run.exitCode == 0, describe(run));
+    QCOMPARE(run.lines.filter(QStringLiteral("TABLE ")), QStringList{"TABLE 3 3"});
+    QVERIFY2(run.lines.filter(QStringLiteral("MESSAGE")).isEmpty(), describe(run));
+
+    // A relative name is read from the working folder.
+    options.arguments = {QStringLiteral("Sendeplan B26.csv")};
+    options.workingDirectory = elsewhere.path();
+    run = folder.run(options);
+    QCOMPARE(run.lines.filter(QStringLiteral("TABLE ")), QStringList{"TABLE 3 3"});
+
+    // A missing file is the loader's own message, naming it; the folder's file is not read.
+    const QString missing = elsewhere.filePath("fehlt.csv");
+    options.arguments = {missing};
+    run = folder.run(options);
+    QVERIFY2(run.finished && run.exitCode == 0, describe(run));
+    QVERIFY2(run.lines.contains(QStringLiteral("MESSAGE warning Error loading data: "
+                                               "Datei nicht gefunden: ") +
+                                missing),
+             describe(run));
+    QCOMPARE(run.lines.filter(QStringLiteral("TABLE ")), QStringList{"TABLE 0 0"});
+}
+
+// With --on-air the rows on air now are marked from the start, on the real clock: a slot of
+// the whole day is on air at any time, one that ends at midnight before it starts never is.
+void CommandLineTest::onAirAtStart()
+{
+    ProgramFolder folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(writeFile(folder.filePath("tolvar.csv"), "kHz;Zeit UTC;Tage\r\n"
+                                                     "6000;0000-2400;\r\n"
+                                                     "6010;0000-2400;irr\r\n"
+                                                     "6020;2400-0100;\r\n"
+                                                     "6030;0000-2400;plans Mo\r\n"));
+    QVERIFY(writeFile(folder.filePath("read.txt"), "NOTES"));
+    RunOptions options;
+    options.rows = true;
+    ProgramRun run = folder.run(options);
+    QVERIFY2(run.finished && run.exitCode == 0, describe(run));
+    QCOMPARE(run.lines.filter(QStringLiteral("ROW ")), QStringList{}); // off unless asked for
+
+    options.arguments = {QStringLiteral("--on-air")};
+    run = folder.run(options);
+    QVERIFY2(run.finished && run.exitCode == 0, describe(run));
+    QCOMPARE(run.lines.filter(QStringLiteral("ROW ")),
+             (QStringList{"ROW 1 Auf Sendung bis 24:00 UTC",
+                          "ROW 2 Unregelmäßig auf Sendung bis 24:00 UTC"}));
+    QVERIFY2(!run.errorOutput.contains(QStringLiteral("Sendezeiten")), describe(run));
+
+    // No time in the file: no box before the window, a line on standard error instead.
+    QVERIFY(writeFile(folder.filePath("tolvar.csv"), "kHz;Zeit UTC\r\n6000;bald\r\n"));
+    run = folder.run(options);
+    QVERIFY2(run.finished && run.exitCode == 0, describe(run));
+    QVERIFY2(run.lines.filter(QStringLiteral("MESSAGE")).isEmpty(), describe(run));
+    QVERIFY2(run.errorOutput.contains(QStringLiteral("Keine Sendezeiten in der Datei gefunden.")),
+             describe(run));
+}
+
+QTEST_GUILESS_MAIN(CommandLineTest)
+#include "command_line_test.moc"

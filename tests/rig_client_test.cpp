@@ -1,0 +1,483 @@
+#include <QElapsedTimer>
+#include <QHostInfo>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "FakeRig.h"
+#include "RigDaemon.h"
+#include "radio/RigClient.h"
+#include "schedule/RigFrequency.h"
+
+Q_DECLARE_METATYPE(RigReply)
+
+namespace {
+
+// Longer than the client's own timeouts, so that a missing signal fails the test instead of
+// being taken for a slow one.
+constexpr int SignalWaitMs = RigClient::ConnectTimeoutMs + RigClient::AnswerTimeoutMs + 3000;
+
+// A client whose name lookups are answered by the test: no name server is ever asked.
+class LookupByTestClient : public RigClient {
+public:
+    using RigClient::RigClient;
+    QStringList lookedUp;
+    QList<int> aborted;
+
+protected:
+    int lookUpHost(const QString& host) override
+    {
+        lookedUp << host;
+        return 100 + int(lookedUp.size());
+    }
+    void abortHostLookup(int id) override { aborted << id; }
+};
+
+QHostInfo lookupResult(int id, QHostInfo::HostInfoError error, QList<QHostAddress> addresses = {})
+{
+    QHostInfo info(id);
+    info.setError(error);
+    info.setAddresses(addresses);
+    return info;
+}
+
+// Records the client's signals and whether it was ready for the next request when each came.
+struct Outcomes {
+    QList<quint64> tuned;
+    QList<quint64> failedHz;
+    QStringList messages;
+    QList<bool> busyAtSignal;
+
+    explicit Outcomes(RigClient& client)
+    {
+        QObject::connect(&client, &RigClient::tuned, &client, [this, &client](quint64 hz) {
+            tuned << hz;
+            busyAtSignal << client.isBusy();
+        });
+        QObject::connect(&client, &RigClient::failed, &client,
+                         [this, &client](quint64 hz, const QString& message) {
+                             failedHz << hz;
+                             messages << message;
+                             busyAtSignal << client.isBusy();
+                         });
+    }
+    int count() const { return int(tuned.size() + messages.size()); }
+};
+
+bool hasIpv6Loopback()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHostIPv6, 0);
+}
+
+} // namespace
+
+// The client of rigctld: against the real daemon with its dummy radio, and against servers of
+// the test's own for what the daemon does not do on demand.
+class RigClientTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void address_data();
+    void address();
+
+    void tunesRealRadio_data();
+    void tunesRealRadio();
+    void lastRequestWins();
+    void daemonRestartedBetweenRequests_data();
+    void daemonRestartedBetweenRequests();
+    void tunesOverIpv6();
+    void triesEachLookedUpAddress();
+
+    void failures_data();
+    void failures();
+    void answerThatNeverComes();
+    void refusedPort();
+    void hostNotFound();
+    void lookupTimesOut();
+};
+
+void RigClientTest::address_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("address");
+
+    QTest::newRow("IPv4") << "127.0.0.1"
+                          << "127.0.0.1:4532";
+    QTest::newRow("name") << "shack.local"
+                          << "shack.local:4532";
+    QTest::newRow("IPv6") << "::1"
+                          << "[::1]:4532";
+    QTest::newRow("IPv6 in brackets") << "[::1]"
+                                      << "[::1]:4532";
+}
+
+void RigClientTest::address()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, address);
+    const RigClient client(host, 4532);
+    QCOMPARE(client.address(), address);
+    QCOMPARE(RigClient().address(), QStringLiteral("127.0.0.1:4532"));
+}
+
+void RigClientTest::tunesRealRadio_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<quint64>("hz");
+
+    QTest::newRow("whole kHz") << "9420" << quint64(9420000);
+    QTest::newRow("half kHz") << "6005.5" << quint64(6005500);
+    QTest::newRow("three decimals") << "14070.125" << quint64(14070125);
+    QTest::newRow("longwave") << "153" << quint64(153000);
+}
+
+// A row's column 1, read as kHz, ends as the dummy radio's frequency; the connection is kept
+// for the requests that follow.
+void RigClientTest::tunesRealRadio()
+{
+    QFETCH(QString, cell);
+    QFETCH(quint64, hz);
+
+    RigDaemon daemon;
+    const QString why = daemon.start();
+    if (!why.isEmpty())
+        QFAIL(qPrintable(why));
+
+    RigClient client(daemon.address().toString(), daemon.port());
+    Outcomes outcomes(client);
+    const std::optional<quint64> read = schedule::rigFrequencyHz(cell);
+    QVERIFY(read);
+    client.tune(*read);
+    QVERIFY(client.isBusy());
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 1, SignalWaitMs);
+    QCOMPARE(outcomes.messages, QStringList());
+    QCOMPARE(outcomes.tuned, QList<quint64>{hz});
+    QCOMPARE(outcomes.busyAtSignal, QList<bool>{false});
+    QCOMPARE(daemon.frequency(), std::optional<quint64>(hz));
+
+    // Once more, to another frequency, and back.
+    client.tune(7000000);
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 2, SignalWaitMs);
+    QCOMPARE(daemon.frequency(), std::optional<quint64>(7000000));
+    client.tune(hz);
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 3, SignalWaitMs);
+    QCOMPARE(outcomes.tuned, (QList<quint64>{hz, 7000000, hz}));
+    QCOMPARE(daemon.frequency(), std::optional<quint64>(hz));
+}
+
+// Requests in quick succession: the first goes out, of those asked for meanwhile only the newest
+// follows, and the radio ends on it.
+void RigClientTest::lastRequestWins()
+{
+    RigDaemon daemon;
+    const QString why = daemon.start();
+    if (!why.isEmpty())
+        QFAIL(qPrintable(why));
+
+    RigClient client(daemon.address().toString(), daemon.port());
+    Outcomes outcomes(client);
+    client.tune(9420000);
+    client.tune(6005500);
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 2, SignalWaitMs);
+    QCOMPARE(outcomes.tuned, (QList<quint64>{9420000, 6005500}));
+    QCOMPARE(daemon.frequency(), std::optional<quint64>(6005500));
+
+    client.tune(1000000);
+    client.tune(2000000);
+    client.tune(3000000);
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 4, SignalWaitMs);
+    QTest::qWait(100); // nothing more follows
+    QCOMPARE(outcomes.tuned, (QList<quint64>{9420000, 6005500, 1000000, 3000000}));
+    QCOMPARE(outcomes.messages, QStringList());
+    QCOMPARE(daemon.frequency(), std::optional<quint64>(3000000));
+}
+
+void RigClientTest::daemonRestartedBetweenRequests_data()
+{
+    QTest::addColumn<bool>("noticedClose");
+
+    // The client sees the kept connection close before the next request ...
+    QTest::newRow("close noticed") << true;
+    // ... or learns of it only when it sends the next command on it.
+    QTest::newRow("close not yet noticed") << false;
+}
+
+void RigClientTest::daemonRestartedBetweenRequests()
+{
+    QFETCH(bool, noticedClose);
+
+    RigDaemon daemon;
+    QString why = daemon.start();
+    if (!why.isEmpty())
+        QFAIL(qPrintable(why));
+
+    RigClient client(daemon.address().toString(), daemon.port());
+    Outcomes outcomes(client);
+    client.tune(9420000);
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 1, SignalWaitMs);
+    QCOMPARE(outcomes.tuned, QList<quint64>{9420000});
+
+    // Stopping and starting block without running the event loop.
+    daemon.stop();
+    why = daemon.start(daemon.port());
+    if (!why.isEmpty())
+        QFAIL(qPrintable(why));
+    QCOMPARE(daemon.frequency(), std::optional<quint64>(145000000)); // a new dummy radio
+    if (noticedClose)
+        QTest::qWait(200);
+
+    client.tune(6005500);
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 2, SignalWaitMs);
+    QCOMPARE(outcomes.messages, QStringList());
+    QCOMPARE(outcomes.tuned, (QList<quint64>{9420000, 6005500}));
+    QCOMPARE(daemon.frequency(), std::optional<quint64>(6005500));
+}
+
+void RigClientTest::tunesOverIpv6()
+{
+    if (!hasIpv6Loopback())
+        QSKIP("this machine has no IPv6 loopback address");
+    RigDaemon daemon(QHostAddress(QHostAddress::LocalHostIPv6));
+    const QString why = daemon.start();
+    if (!why.isEmpty())
+        QFAIL(qPrintable(why));
+
+    RigClient client(QStringLiteral("[::1]"), daemon.port());
+    QCOMPARE(client.address(), QStringLiteral("[::1]:%1").arg(daemon.port()));
+    Outcomes outcomes(client);
+    client.tune(11955000);
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 1, SignalWaitMs);
+    QCOMPARE(outcomes.messages, QStringList());
+    QCOMPARE(daemon.frequency(), std::optional<quint64>(11955000));
+}
+
+// A name that stands for several addresses: the client connects to the first that takes the
+// connection, here the daemon on 127.0.0.1 after ::1 refused.
+void RigClientTest::triesEachLookedUpAddress()
+{
+    RigDaemon daemon;
+    const QString why = daemon.start();
+    if (!why.isEmpty())
+        QFAIL(qPrintable(why));
+
+    LookupByTestClient client(QStringLiteral("shack.invalid"), daemon.port());
+    Outcomes outcomes(client);
+    client.tune(9420000);
+    QCOMPARE(client.lookedUp, QStringList{QStringLiteral("shack.invalid")});
+    QList<QHostAddress> addresses{QHostAddress(QHostAddress::LocalHost)};
+    if (hasIpv6Loopback())
+        addresses.prepend(QHostAddress(QHostAddress::LocalHostIPv6));
+    client.hostLookedUp(lookupResult(101, QHostInfo::NoError, addresses));
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 1, SignalWaitMs);
+    QCOMPARE(outcomes.messages, QStringList());
+    QCOMPARE(daemon.frequency(), std::optional<quint64>(9420000));
+
+    // The connection is kept: the next request asks no name.
+    client.tune(6005500);
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 2, SignalWaitMs);
+    QCOMPARE(client.lookedUp.size(), 1);
+    QCOMPARE(daemon.frequency(), std::optional<quint64>(6005500));
+}
+
+void RigClientTest::failures_data()
+{
+    QTest::addColumn<RigReply>("reply");
+    QTest::addColumn<QString>("message"); // with %1 for the address
+    QTest::addColumn<bool>("keepsConnection");
+
+    auto reported = [](const char* name, QByteArray line, const QString& message) {
+        QTest::newRow(name) << RigReply::answer(line) << message << true;
+    };
+    reported("RPRT -11", "RPRT -11\n",
+             QStringLiteral("Der Empfänger meldet Fehler -11: Funktion nicht verfügbar."));
+    reported("RPRT -1", "RPRT -1\n",
+             QStringLiteral("Der Empfänger meldet Fehler -1: ungültiger Parameter."));
+    reported("RPRT -9", "RPRT -9\n",
+             QStringLiteral("Der Empfänger meldet Fehler -9: vom Gerät abgelehnt."));
+    reported("RPRT -20", "RPRT -20\n",
+             QStringLiteral("Der Empfänger meldet Fehler -20: Gerät ausgeschaltet."));
+    reported("RPRT -21", "RPRT -21\n",
+             QStringLiteral("Der Empfänger meldet Fehler -21: unbekannter Fehler."));
+    reported("RPRT -4294967296", "RPRT -4294967296\n",
+             QStringLiteral("Der Empfänger meldet Fehler -4294967296: unbekannter Fehler."));
+
+    const QString unexpected = QStringLiteral("Unerwartete Antwort vom Empfänger unter %1.");
+    auto garbage = [&](const char* name, QByteArray bytes) {
+        QTest::newRow(name) << RigReply::answer(bytes) << unexpected << false;
+    };
+    QTest::newRow("answer in two pieces")
+        << RigReply::answer("RPRT -", "11\n")
+        << QStringLiteral("Der Empfänger meldet Fehler -11: Funktion nicht verfügbar.") << true;
+
+    garbage("text", "Hallo\n");
+    garbage("empty line", "\n");
+    garbage("blank after the code", "RPRT 0 \n");
+    garbage("carriage return", "RPRT 0\r\n");
+    garbage("lower case", "rprt 0\n");
+    garbage("positive code", "RPRT 1\n");
+    garbage("plus sign", "RPRT +1\n");
+    garbage("leading zero", "RPRT -01\n");
+    garbage("minus zero", "RPRT -0\n");
+    garbage("no number", "RPRT -\n");
+    garbage("overlong number", "RPRT -12345678901\n");
+    garbage("two answers", "RPRT 0\nRPRT 0\n");
+    garbage("binary", QByteArray("\x00\xff\xfe\x01RPRT 0\n", 11));
+    garbage("overlong line without a line break", QByteArray(100000, 'A'));
+    garbage("extended protocol answer", "set_freq: 9420000\nRPRT 0\n");
+
+    const QString disconnected =
+        QStringLiteral("Die Verbindung zum Empfänger unter %1 wurde getrennt.");
+    QTest::newRow("closed before answering") << RigReply::closing("") << disconnected << false;
+    QTest::newRow("closed mid-answer") << RigReply::closing("RPR") << disconnected << false;
+    QTest::newRow("closed before the line break")
+        << RigReply::closing("RPRT 0") << disconnected << false;
+}
+
+// A failed command gives exactly one message; after an answer the daemon gave in its protocol
+// the connection is kept, after anything else it is closed and the next request opens a new one.
+void RigClientTest::failures()
+{
+    QFETCH(RigReply, reply);
+    QFETCH(QString, message);
+    QFETCH(bool, keepsConnection);
+
+    FakeRig rig({reply});
+    RigClient client(QStringLiteral("127.0.0.1"), rig.port());
+    Outcomes outcomes(client);
+    client.tune(9420000);
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 1, SignalWaitMs);
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(rig.port());
+    QCOMPARE(outcomes.messages, QStringList{QString(message).replace("%1", address)});
+    QCOMPARE(outcomes.failedHz, QList<quint64>{9420000});
+    QCOMPARE(outcomes.busyAtSignal, QList<bool>{false});
+    QCOMPARE(rig.commands().value(0), QByteArray("F 9420000\n"));
+
+    // The next request is answered `RPRT 0`.
+    client.tune(6005500);
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 2, SignalWaitMs);
+    QCOMPARE(outcomes.tuned, QList<quint64>{6005500});
+    QCOMPARE(rig.commands(), (QList<QByteArray>{"F 9420000\n", "F 6005500\n"}));
+    QCOMPARE(rig.connectionCount(), keepsConnection ? 1 : 2);
+    if (!keepsConnection)
+        QTRY_COMPARE(rig.connection(0)->state(), QAbstractSocket::UnconnectedState);
+}
+
+// An answer that never comes: the event loop keeps running while the client waits, the message
+// comes once the answer's time is up, the connection is closed, and a late answer on it can no
+// longer be taken for the answer to the next command.
+void RigClientTest::answerThatNeverComes()
+{
+    FakeRig rig({RigReply::none()});
+    RigClient client(QStringLiteral("127.0.0.1"), rig.port());
+    Outcomes outcomes(client);
+
+    int ticks = 0;
+    QTimer clock;
+    connect(&clock, &QTimer::timeout, this, [&] { ++ticks; });
+    clock.start(50);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    client.tune(9420000);
+    // Asked for while the first waits: with the first failed, it is dropped, so that the user
+    // hears of the failure once.
+    QTRY_COMPARE_WITH_TIMEOUT(rig.commands().size(), 1, SignalWaitMs);
+    client.tune(6005500);
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 1, SignalWaitMs);
+    // The client's timers are coarse ones, which Qt may fire up to a twentieth early.
+    QVERIFY2(elapsed.elapsed() >= RigClient::AnswerTimeoutMs * 9 / 10,
+             qPrintable(QString::number(elapsed.elapsed())));
+    QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks)));
+    QCOMPARE(outcomes.messages,
+             QStringList{QStringLiteral("Der Empfänger unter 127.0.0.1:%1 hat nicht geantwortet.")
+                             .arg(rig.port())});
+    QCOMPARE(outcomes.busyAtSignal, QList<bool>{false});
+    QTRY_COMPARE(rig.connection(0)->state(), QAbstractSocket::UnconnectedState);
+    QTest::qWait(200);
+    QCOMPARE(rig.commands().size(), 1);
+    QCOMPARE(outcomes.count(), 1);
+
+    // The late answer goes to the closed connection; the next command has one of its own.
+    rig.connection(0)->write("RPRT -11\n");
+    client.tune(7000000);
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 2, SignalWaitMs);
+    QCOMPARE(outcomes.tuned, QList<quint64>{7000000});
+    QCOMPARE(rig.connectionCount(), 2);
+}
+
+void RigClientTest::refusedPort()
+{
+    const quint16 port = RigDaemon::freePort(QHostAddress(QHostAddress::LocalHost));
+    RigClient client(QStringLiteral("127.0.0.1"), port);
+    Outcomes outcomes(client);
+    client.tune(9420000);
+    client.tune(6005500); // waits, and is dropped with the failure
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 1, SignalWaitMs);
+    QCOMPARE(outcomes.messages,
+             QStringList{QStringLiteral("Keine Verbindung zum Empfänger unter 127.0.0.1:%1 "
+                                        "(Verbindung abgelehnt). Läuft rigctld?")
+                             .arg(port)});
+    QCOMPARE(outcomes.failedHz, QList<quint64>{9420000});
+    QCOMPARE(outcomes.busyAtSignal, QList<bool>{false});
+    QTest::qWait(200);
+    QCOMPARE(outcomes.count(), 1);
+}
+
+// The name lookup's failure, handed to the client as the lookup would: no name server is asked.
+void RigClientTest::hostNotFound()
+{
+    LookupByTestClient client(QStringLiteral("shack.invalid"), 4532);
+    Outcomes outcomes(client);
+    client.tune(9420000);
+    QCOMPARE(client.lookedUp, QStringList{QStringLiteral("shack.invalid")});
+    QVERIFY(client.isBusy());
+
+    // A result of another lookup is not this one's.
+    client.hostLookedUp(lookupResult(7, QHostInfo::HostNotFound));
+    QVERIFY(client.isBusy());
+
+    client.hostLookedUp(lookupResult(101, QHostInfo::HostNotFound));
+    QCOMPARE(outcomes.count(), 0); // through a queued call, not from inside the lookup's result
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 1, SignalWaitMs);
+    QCOMPARE(outcomes.messages, QStringList{QStringLiteral(
+                                    "Der Empfänger-Rechner shack.invalid wurde nicht gefunden.")});
+    QCOMPARE(outcomes.busyAtSignal, QList<bool>{false});
+
+    // A name without addresses is not found either; each request looks the name up anew.
+    client.tune(6005500);
+    QCOMPARE(client.lookedUp.size(), 2);
+    client.hostLookedUp(lookupResult(102, QHostInfo::NoError));
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 2, SignalWaitMs);
+    QCOMPARE(outcomes.messages.value(1), outcomes.messages.value(0));
+    QCOMPARE(client.aborted, QList<int>());
+}
+
+// A lookup that does not finish counts against the connection's time.
+void RigClientTest::lookupTimesOut()
+{
+    LookupByTestClient client(QStringLiteral("shack.invalid"), 4532);
+    Outcomes outcomes(client);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    client.tune(9420000);
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 1, SignalWaitMs);
+    QVERIFY2(elapsed.elapsed() >= RigClient::ConnectTimeoutMs * 9 / 10,
+             qPrintable(QString::number(elapsed.elapsed())));
+    QCOMPARE(outcomes.messages,
+             QStringList{QStringLiteral("Keine Verbindung zum Empfänger unter shack.invalid:4532 "
+                                        "(Zeitüberschreitung).")});
+    QCOMPARE(client.aborted, QList<int>{101});
+
+    // Its result, coming late, changes nothing.
+    client.hostLookedUp(lookupResult(101, QHostInfo::HostNotFound));
+    QTest::qWait(100);
+    QCOMPARE(outcomes.count(), 1);
+}
+
+QTEST_GUILESS_MAIN(RigClientTest)
+#include "rig_client_test.moc"
