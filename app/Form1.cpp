@@ -1,6 +1,8 @@
 #include "Form1.h"
 
 #include <QAction>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
@@ -104,6 +106,15 @@ void setCaptionSizedToText(QLabel* label, const QString& text)
     label->resize(label->sizeHint().width(), label->height());
 }
 
+// The window is announced as a window (a frame on the accessibility bus), with its caption:
+// a plain QWidget would be read as an unnamed part of something else.
+QAccessibleInterface* windowAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("Form1") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
 QPushButton* pictureButton(QWidget* parent, const QString& name, const QString& accessibleName,
                            const QIcon& picture)
 {
@@ -120,6 +131,11 @@ Form1::Form1(const Form1Environment& environment, QWidget* parent)
     Q_ASSERT(m_environment.messages);
     Q_ASSERT(m_environment.clock);
     setObjectName(QStringLiteral("Form1"));
+    static const bool windowAccessibleInstalled = [] {
+        QAccessible::installFactory(&windowAccessible);
+        return true;
+    }();
+    Q_UNUSED(windowAccessibleInstalled);
     setAccessibleName(tolvar::WindowCaption);
     setWindowTitle(tolvar::WindowCaption);
     // The program gives its icon to the whole application (the message boxes show it too);

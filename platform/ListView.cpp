@@ -43,8 +43,8 @@ void drawRowCue(QPainter& painter, const QStyleOptionViewItem& option, ListViewM
     const QStyle* style = widget ? widget->style() : QApplication::style();
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const bool selected = option.state & QStyle::State_Selected;
-    const QColor behind = selected ? option.palette.color(QPalette::Highlight)
-                                   : option.palette.color(QPalette::Base);
+    const QColor behind =
+        selected ? option.palette.color(QPalette::Highlight) : option.palette.color(QPalette::Base);
     // The first green that stands out from it as graphics need (3:1), else the one that
     // stands out most: a middle green on the white table, a dark or a pale one on a selection.
     const QColor greens[] = {QColor(0, 128, 0), QColor(0, 60, 0), QColor(180, 255, 180)};
@@ -54,7 +54,8 @@ void drawRowCue(QPainter& painter, const QStyleOptionViewItem& option, ListViewM
             green = candidate;
             break;
         }
-        if (colornumber::contrastRatio(candidate, behind) > colornumber::contrastRatio(green, behind))
+        if (colornumber::contrastRatio(candidate, behind) >
+            colornumber::contrastRatio(green, behind))
             green = candidate;
     }
     const QRect bar(option.rect.left(), option.rect.top(), margin, option.rect.height());
@@ -414,10 +415,13 @@ void ListView::drawGrid(QPainter& painter, const QRect& area) const
     const QColor color =
         QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
 
-    const int firstRow = std::max(rowAt(area.top()), 0);
+    // Below the last row or right of the last column there is no line to draw.
+    const int firstRow = rowAt(area.top());
+    const int firstColumn = columnAt(area.left());
+    if (firstRow < 0 || firstColumn < 0)
+        return;
     const int lastRowInView = rowAt(area.bottom());
     const int lastRow = lastRowInView < 0 ? rows - 1 : lastRowInView;
-    const int firstColumn = std::max(columnAt(area.left()), 0);
     const int lastColumnInView = columnAt(area.right());
     const int lastColumn = lastColumnInView < 0 ? columns - 1 : lastColumnInView;
     // The lines reach as far as the cells do, and no further than the area to paint.

@@ -221,6 +221,8 @@ def check_labels(window):
 
 
 def check_named_controls(window):
+    # The window is announced as a window with its caption.
+    check(window.getRoleName() == "frame", "the window's role: %s" % window.getRoleName())
     for role, name in NAMED_CONTROLS:
         control(window, role, name)
     # Captioned buttons are read by their captions.

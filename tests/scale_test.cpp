@@ -21,11 +21,11 @@
 
 namespace {
 
-// A schedule of many rows whose first column is short, so that its right part is blank.
-QByteArray schedule()
+// A schedule of `rows` rows whose first column is short, so that its right part is blank.
+QByteArray schedule(int rows = 120)
 {
     QByteArray csv = "kHz;Zeit UTC;Tage;Land;Station;Sprache;Zielgebiet\r\n";
-    for (int i = 0; i < 120; ++i)
+    for (int i = 0; i < rows; ++i)
         csv += QByteArray::number(5900 + 5 * i) + ";0600-0700;1234567;D;Welle " +
                QByteArray::number(i) + ";Deutsch;Europa\r\n";
     return csv;
@@ -33,7 +33,7 @@ QByteArray schedule()
 
 // The window shown, with one tick of its clock behind it.
 struct ShownForm : FormFixture {
-    ShownForm() : FormFixture(schedule())
+    explicit ShownForm(int rows = 120) : FormFixture(schedule(rows))
     {
         form->show();
         ok = QTest::qWaitForWindowExposed(form.get());
@@ -115,6 +115,7 @@ private slots:
     void captionsFit_data();
     void captionsFit();
     void backgroundLinesUp();
+    void gridLines_data();
     void gridLines();
     void arrowsSharp_data();
     void arrowsSharp();
@@ -264,11 +265,19 @@ void ScaleTest::backgroundLinesUp()
     }
 }
 
+void ScaleTest::gridLines_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::newRow("more rows than the view holds") << 120;
+    QTest::newRow("three rows") << 3;
+}
+
 void ScaleTest::gridLines()
 {
     // Every line of the grid is the same number of device pixels wide: one row line below each
-    // row, one column line right of each column.
-    ShownForm f;
+    // row, one column line right of each column, none below the last row.
+    QFETCH(int, rows);
+    ShownForm f(rows);
     QVERIFY(f.ok);
     ListView* table = f.table();
     QVERIFY(table->gridLines());
@@ -284,8 +293,10 @@ void ScaleTest::gridLines()
     // Down the blank right end of the first column.
     const int x = int((table->columnWidth(0) - 6) * r);
     const QList<int> rowLines = runs(view, QPoint(x, 0), QPoint(0, 1), line);
-    const int rowsInView = table->viewport()->height() / table->rowHeight(0);
+    const int rowsInView = std::min(rows, table->viewport()->height() / table->rowHeight(0));
     QVERIFY2(rowLines.size() >= rowsInView, qPrintable(describe(rowLines)));
+    if (rows < rowsInView + 1)
+        QCOMPARE(rowLines.size(), rows);
     QVERIFY2(
         std::all_of(rowLines.begin(), rowLines.end(), [&](int w) { return w == width; }),
         qPrintable(QStringLiteral("row lines %1, not all %2").arg(describe(rowLines)).arg(width)));
@@ -299,6 +310,10 @@ void ScaleTest::gridLines()
         columnsInView += right <= table->viewport()->width() ? 1 : 0;
     }
     QVERIFY2(columnLines.size() >= columnsInView, qPrintable(describe(columnLines)));
+    // Below the last row the table is blank.
+    const int belowRows = int((table->rowViewportPosition(rows - 1) + table->rowHeight(0) + 2) * r);
+    if (belowRows < view.height())
+        QCOMPARE(runs(view, QPoint(0, belowRows), QPoint(1, 0), line), QList<int>());
     QVERIFY2(
         std::all_of(columnLines.begin(), columnLines.end(), [&](int w) { return w == width; }),
         qPrintable(
