@@ -141,10 +141,12 @@ public:
     }
     qint32 foreColor(int item, int column) const
     {
+        Q_ASSERT_X(hasCell(item, column), "ListViewModel", "no such cell");
         return m_colors.empty() ? WindowTextColor : m_colors[cellIndex(item, column)];
     }
     bool isBold(int item, int column) const
     {
+        Q_ASSERT_X(hasCell(item, column), "ListViewModel", "no such cell");
         return !m_bold.empty() && m_bold[cellIndex(item, column)] != 0;
     }
     // A search sets the formats of tens of thousands of cells in one batch: these stay inline
@@ -174,9 +176,13 @@ private:
         Q_ASSERT_X(row >= 0 && row < itemCount(), "ListViewModel", "no such item");
         return int(m_rowFirst[row + 1] - m_rowFirst[row]);
     }
+    bool hasCell(int item, int column) const
+    {
+        return item >= 1 && item <= itemCount() && column >= 0 && column < cellCount(item - 1);
+    }
     quint32 cellIndex(int item, int column) const
     {
-        Q_ASSERT_X(column >= 0 && column < cellCount(item - 1), "ListViewModel", "no such cell");
+        Q_ASSERT_X(hasCell(item, column), "ListViewModel", "no such cell");
         return m_rowFirst[item - 1] + quint32(column);
     }
     void appendCell(QStringView text);

@@ -79,7 +79,9 @@ ChildEnd runInChild(const std::function<void()>& code)
     }
     const pid_t child = fork();
     if (child == 0) {
+        // Neither Qt Test's message handler nor its crash handler: a plain abort.
         qInstallMessageHandler(nullptr);
+        std::signal(SIGABRT, SIG_DFL);
         dup2(pipeEnds[1], STDERR_FILENO);
         const int nowhere = open("/dev/null", O_WRONLY);
         dup2(nowhere, STDOUT_FILENO);
@@ -146,9 +148,12 @@ const ModelUse ModelUses[] = {
      }},
     {"cell past its row's end", "no such cell", [](ListViewModel& m) { (void)m.cellText(2, 1); }},
     {"negative column", "no such cell", [](ListViewModel& m) { m.setForeColor(1, -1, 255); }},
-    {"item 0", "no such item", [](ListViewModel& m) { (void)m.foreColor(0, 0); }},
-    {"item past the last", "no such item", [](ListViewModel& m) { (void)m.isBold(3, 0); }},
-    {"format of a row past the last", "no such item",
+    {"colour of item 0", "no such cell", [](ListViewModel& m) { (void)m.foreColor(0, 0); }},
+    {"bold of an item past the last", "no such cell",
+     [](ListViewModel& m) { (void)m.isBold(3, 0); }},
+    {"sub-items of an item past the last", "no such item",
+     [](ListViewModel& m) { (void)m.subItemCount(3); }},
+    {"format of an item past the last", "no such cell",
      [](ListViewModel& m) {
          const ListViewModel::UpdateBatch batch(m);
          m.setBold(3, 0, true);
