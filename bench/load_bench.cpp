@@ -81,7 +81,8 @@ void LoadBench::loadScaling()
         const bench::Paired paired =
             bench::timePaired(bench::runs(), {{}, [&] { bench::readDecodeSplit(path); }},
                               {[&] { model = std::make_unique<ListViewModel>(); },
-                               [&] { schedule::loadSchedule(path, *model); }});
+                               // The generated file loads; the count below checks it.
+                               [&] { (void)schedule::loadSchedule(path, *model); }});
         QCOMPARE(model->itemCount(), rows);
         std::printf("SCALING %d | %.2f ms | %.2f ms | %.2f | %.0f ns | %.0f ns\n", rows,
                     paired.action.median(), paired.floor.median(), paired.ratio,

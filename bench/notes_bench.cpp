@@ -110,7 +110,8 @@ void NotesBench::click()
     const bench::Paired paired =
         bench::timePaired(bench::runs(),
                           {[&] { loaded = std::make_unique<RichTextBox>(); },
-                           [&] { notes::loadTextFile(m_notesPath, *loaded); }},
+                           // The generated notes load; the checks below look at the text.
+                           [&] { (void)notes::loadTextFile(m_notesPath, *loaded); }},
                           {prepare, run});
 
     // The last click did what it should.

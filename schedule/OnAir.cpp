@@ -498,7 +498,7 @@ AirSchedule::AirSchedule(const ListViewModel& rows) : m_rows(&rows)
 {
     const int items = rows.itemCount();
     m_rules.reserve(size_t(items));
-    m_judgements.resize(size_t(items));
+    m_states.resize(size_t(items), AirState::Off);
     bool anyReadable = false;
     for (int item = 1; item <= items; ++item) {
         const int fields = rows.subItemCount(item);
@@ -541,15 +541,15 @@ std::vector<int> AirSchedule::update(const AirInstant& now)
     size_t count = 0;
     for (size_t i = 0; i < m_rules.size(); ++i) {
         const AirRule& rule = m_rules[i];
-        AirJudgement judgement;
+        AirState state = AirState::Off;
         if (const AirDay* startDay = slotStartDay(rule, now)) {
             if (rule.firstDate == DatesNotRead)
                 readDates(int(i) + 1);
             if (datesMatch(rule, *startDay))
-                judgement = {rule.irregular ? AirState::Irregular : AirState::OnAir, rule.end};
+                state = rule.irregular ? AirState::Irregular : AirState::OnAir;
         }
-        const bool differs = judgement != m_judgements[i];
-        m_judgements[i] = judgement;
+        const bool differs = state != m_states[i];
+        m_states[i] = state;
         changed[count] = int(i) + 1;
         count += differs ? 1 : 0;
     }

@@ -121,14 +121,19 @@ public:
     // the rows and returns nothing.
     std::vector<int> update(const AirInstant& now);
     // As of the last update(); Off before the first. `item` is 1..itemCount().
-    const AirJudgement& judgement(int item) const { return m_judgements[size_t(item - 1)]; }
+    AirJudgement judgement(int item) const
+    {
+        const AirState state = m_states[size_t(item - 1)];
+        return {state, state == AirState::Off ? 0 : int(m_rules[size_t(item - 1)].end)};
+    }
 
 private:
     void readDates(int item);
 
     const ListViewModel* m_rows;
     std::vector<AirRule> m_rules;
-    std::vector<AirJudgement> m_judgements;
+    // One byte a row: a row's end comes from its rule, so its state is all that changes.
+    std::vector<AirState> m_states;
     std::unique_ptr<int[]> m_changed; // room for update()'s list, made at its first call
     AirInstant m_judgedAt;
     bool m_anyReadableTime = false;
