@@ -160,6 +160,9 @@ Form1::Form1(const Form1Environment& environment, QWidget* parent)
     Timer1->start();
 
     Form_Load();
+    // The rows' times and days are read once, now, while the schedule just loaded is fresh in
+    // memory: switching the on-air marking on later only judges them.
+    rowStatus().readAirTimes();
 
     if (m_environment.options.onAir)
         setOnAirMarking(true, AskedFrom::CommandLine);

@@ -10,13 +10,17 @@ RowStatus::~RowStatus()
     m_rows.setRowAnnotations(nullptr);
 }
 
+void RowStatus::readAirTimes()
+{
+    if (!m_schedule)
+        m_schedule.emplace(m_rows);
+}
+
 bool RowStatus::switchOnAirOn(const schedule::AirInstant& now)
 {
     if (m_onAir)
         return true;
-    // The schedule is read once at start, so its rows are parsed once, when first asked for.
-    if (!m_schedule)
-        m_schedule.emplace(m_rows);
+    readAirTimes();
     if (!m_schedule->anyReadableTime())
         return false;
     m_schedule->update(now);

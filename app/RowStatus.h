@@ -19,7 +19,11 @@ public:
     RowStatus(const RowStatus&) = delete;
     RowStatus& operator=(const RowStatus&) = delete;
 
-    // Switches the on-air marking on, judged at `now`. The rows are parsed the first time.
+    // Reads every row's time and days, once; the dates are read when first needed. The model
+    // must keep its rows from now on.
+    void readAirTimes();
+    // Switches the on-air marking on, judged at `now` (the rows read first where they were
+    // not yet).
     // Returns false, and stays off, when no row has a time that can be on air.
     bool switchOnAirOn(const schedule::AirInstant& now);
     void switchOnAirOff();

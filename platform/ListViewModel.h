@@ -79,6 +79,8 @@ public:
     // view repaint exactly those rows' first cells and tells screen readers.
     void setRowAnnotations(const RowAnnotations* annotations);
     void rowsAnnotated(const std::vector<int>& items);
+    // Up to this many rows, rowsAnnotated announces each row's first cell on its own.
+    static constexpr std::size_t MaxRowsAnnouncedOneByOne = 256;
     RowCue rowCue(int item) const
     {
         return m_annotations ? m_annotations->cue(item) : RowCue::None;
