@@ -114,17 +114,17 @@ CommandLineResult parseCommandLine(const QStringList& arguments)
     CommandLineResult result;
     const auto fail = [&](const QString& error) {
         result.exitCode = 2;
-        result.standardError = ProgramName + QStringLiteral(": ") + error + u'\n' + u'\n' +
-                               helpText(parser);
+        result.standardError =
+            ProgramName + QStringLiteral(": ") + error + u'\n' + u'\n' + helpText(parser);
         return result;
     };
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty()) {
             const QString name = unknown.first();
-            return fail(QStringLiteral("Unbekannte Option: %1%2")
-                            .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"),
-                                 name));
+            return fail(
+                QStringLiteral("Unbekannte Option: %1%2")
+                    .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name));
         }
         return fail(parser.errorText());
     }

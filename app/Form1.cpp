@@ -214,8 +214,7 @@ void Form1::createControls()
     placeTwips(cmdSearch, 4560, 240, 3015, 375);
 
     Comruecksuche = pictureButton(this, QStringLiteral("Comruecksuche"),
-                                  QStringLiteral("Vorherige markierte Zeile"),
-                                  pictures::arrowUp());
+                                  QStringLiteral("Vorherige markierte Zeile"), pictures::arrowUp());
     placeTwips(Comruecksuche, 120, 720, 480, 480);
 
     ListView1 = control<ListView>(this, QStringLiteral("ListView1"), QStringLiteral("Sendeplan"));
@@ -223,9 +222,9 @@ void Form1::createControls()
     ListView1->setBackground(QColor(255, 255, 255));
     placeTwips(ListView1, 720, 720, 14055, 5895);
 
-    btnJumpToRedText = pictureButton(this, QStringLiteral("btnJumpToRedText"),
-                                     QStringLiteral("Nächste markierte Zeile"),
-                                     pictures::arrowDown());
+    btnJumpToRedText =
+        pictureButton(this, QStringLiteral("btnJumpToRedText"),
+                      QStringLiteral("Nächste markierte Zeile"), pictures::arrowDown());
     placeTwips(btnJumpToRedText, 120, 6120, 480, 480);
 
     txtSearch2 = control<QLineEdit>(this, QStringLiteral("txtSearch2"),

@@ -449,10 +449,10 @@ ProgramRun runProgram(const QString& folder, const QString& probeFolder, bool qu
     return watch(QStringLiteral("tolvar"), {}, folder, probeFolder, quit, true, limits);
 }
 
-ProgramRun runBareWindow(const QString& folder, const QString& probeFolder, bool quit,
-                         bool caption)
+ProgramRun runBareWindow(const QString& folder, const QString& probeFolder, bool quit, bool caption)
 {
-    const QStringList arguments = caption ? QStringList{QStringLiteral("--caption")} : QStringList{};
+    const QStringList arguments =
+        caption ? QStringList{QStringLiteral("--caption")} : QStringList{};
     return watch(QStringLiteral("bare_window"), arguments, folder, probeFolder, quit, false, {});
 }
 

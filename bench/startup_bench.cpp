@@ -108,9 +108,9 @@ void StartupBench::startupToFirstPaint()
         QStringLiteral("minimal startup: header-only schedule, empty notes"), empty.paint.median(),
         bareName, bare.paint.median(), bench::median(emptyToBare), 1.3);
     const QString captionedName = QStringLiteral("startup, the same window with one caption");
-    bench::reportRatio(QStringLiteral("the same window with one caption"),
-                       captioned.paint.median(), bareName, bare.paint.median(),
-                       bench::median(captionedToBare), bench::NoBudget);
+    bench::reportRatio(QStringLiteral("the same window with one caption"), captioned.paint.median(),
+                       bareName, bare.paint.median(), bench::median(captionedToBare),
+                       bench::NoBudget);
     bench::reportRatio(QStringLiteral("minimal startup: header-only schedule, empty notes"),
                        empty.paint.median(), captionedName, captioned.paint.median(),
                        bench::median(emptyToCaptioned), bench::NoBudget);

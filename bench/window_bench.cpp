@@ -188,20 +188,20 @@ void WindowBench::onAirSwitching()
             bench::settle(form.get());
     };
     const auto table = [&] { return child<ListView>(form.get(), "ListView1"); };
-    const bench::Paired paired = bench::timePaired(
-        bench::runs(7),
-        {[&] {
-             if (!form)
-                 open();
-         },
-         [&] { table()->viewport()->repaint(); }},
-        {open, [&] {
-             auto* action = form->findChild<QAction*>(QStringLiteral("onAirAction"));
-             for (int i = 0; i < 3; ++i) {
-                 action->trigger();
-                 bench::settle(form.get());
-             }
-         }});
+    const bench::Paired paired = bench::timePaired(bench::runs(7),
+                                                   {[&] {
+                                                        if (!form)
+                                                            open();
+                                                    },
+                                                    [&] { table()->viewport()->repaint(); }},
+                                                   {open, [&] {
+                                                        auto* action = form->findChild<QAction*>(
+                                                            QStringLiteral("onAirAction"));
+                                                        for (int i = 0; i < 3; ++i) {
+                                                            action->trigger();
+                                                            bench::settle(form.get());
+                                                        }
+                                                    }});
     // The marking is on, and rows in view and beyond are marked.
     QVERIFY(form->onAirMarking());
     int onAir = 0;

@@ -6,12 +6,15 @@
 
 namespace {
 // A mark changes the cell's description too ("markiert").
-const QList<int> FormatRoles = {Qt::ForegroundRole,          Qt::FontRole,
-                                ListViewModel::ColorNumberRole, ListViewModel::BoldRole,
-                                Qt::AccessibleDescriptionRole,  Qt::ToolTipRole};
+const QList<int> FormatRoles = {Qt::ForegroundRole,
+                                Qt::FontRole,
+                                ListViewModel::ColorNumberRole,
+                                ListViewModel::BoldRole,
+                                Qt::AccessibleDescriptionRole,
+                                Qt::ToolTipRole};
 const QList<int> AnnotationRoles = {ListViewModel::RowCueRole, ListViewModel::RowNotesRole,
                                     Qt::AccessibleDescriptionRole, Qt::ToolTipRole};
-}
+} // namespace
 
 ListViewModel::ListViewModel(QObject* parent) : QAbstractTableModel(parent)
 {

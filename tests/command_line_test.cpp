@@ -25,7 +25,7 @@ private slots:
 void CommandLineTest::parse_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<int>("exitCode"); // -1: the window starts
+    QTest::addColumn<int>("exitCode");     // -1: the window starts
     QTest::addColumn<QString>("expected"); // the options, or a part of the printed text
 
     QTest::newRow("nothing") << QStringList{} << -1 << "on-air 0, file \"\", rig 127.0.0.1:4532";
@@ -33,8 +33,8 @@ void CommandLineTest::parse_data()
                               << "on-air 1, file \"\", rig 127.0.0.1:4532";
     QTest::newRow("a file") << QStringList{"plan b.csv"} << -1
                             << "on-air 0, file \"plan b.csv\", rig 127.0.0.1:4532";
-    QTest::newRow("a file after --") << QStringList{"--", "--on-air"} << -1
-                                     << "on-air 0, file \"--on-air\", rig 127.0.0.1:4532";
+    QTest::newRow("a file after --")
+        << QStringList{"--", "--on-air"} << -1 << "on-air 0, file \"--on-air\", rig 127.0.0.1:4532";
     QTest::newRow("rig, name") << QStringList{"--rig", "shack-pc.local:4533"} << -1
                                << "on-air 0, file \"\", rig shack-pc.local:4533";
     QTest::newRow("rig, =") << QStringList{"--rig=10.0.0.7:1"} << -1
@@ -71,13 +71,12 @@ void CommandLineTest::parse_data()
                              "host;rm -rf:4532",
                              "ünïcode:4532"};
     for (const char* rig : badRigs)
-        QTest::addRow("bad rig \"%s\"", rig) << QStringList{"--rig", QString::fromUtf8(rig)} << 2
-                                              << "Ungültige Adresse für --rig";
+        QTest::addRow("bad rig \"%s\"", rig)
+            << QStringList{"--rig", QString::fromUtf8(rig)} << 2 << "Ungültige Adresse für --rig";
     QTest::newRow("rig without a value") << QStringList{"--rig"} << 2 << "--rig";
-    QTest::newRow("rig twice") << QStringList{"--rig", "a:1", "--rig", "b:2"} << 2
-                               << "mehrfach";
-    QTest::newRow("unknown long option") << QStringList{"--onair"} << 2
-                                         << "Unbekannte Option: --onair";
+    QTest::newRow("rig twice") << QStringList{"--rig", "a:1", "--rig", "b:2"} << 2 << "mehrfach";
+    QTest::newRow("unknown long option")
+        << QStringList{"--onair"} << 2 << "Unbekannte Option: --onair";
     QTest::newRow("unknown short option") << QStringList{"-x"} << 2 << "Unbekannte Option: -x";
     QTest::newRow("a value for a switch") << QStringList{"--on-air=yes"} << 2 << "on-air";
     QTest::newRow("two files") << QStringList{"a.csv", "b.csv"} << 2 << "Zu viele Argumente";
@@ -142,13 +141,16 @@ void CommandLineTest::realProgramWithoutWindow_data()
     QTest::addColumn<QString>("standardOutput"); // a part of it; empty: nothing
     QTest::addColumn<QString>("standardError");  // likewise
 
-    QTest::newRow("--help") << QStringList{"--help"} << 0 << "Aufruf: tolvar" << "";
-    QTest::newRow("--version") << QStringList{"--version"} << 0 << "tolvar 1." << "";
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << "Aufruf: tolvar"
+                            << "";
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << "tolvar 1."
+                               << "";
     QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << ""
                                     << "Unbekannte Option: --bogus";
     QTest::newRow("malformed --rig") << QStringList{"--rig", "[::1]"} << 2 << ""
                                      << "Ungültige Adresse für --rig";
-    QTest::newRow("two files") << QStringList{"a", "b"} << 2 << "" << "Zu viele Argumente";
+    QTest::newRow("two files") << QStringList{"a", "b"} << 2 << ""
+                               << "Zu viele Argumente";
 }
 
 // Without a display: a window, or even the application object, would fail to start.

@@ -26,17 +26,20 @@ void NotesLoaderTest::shows_data()
     QTest::newRow("CR LF lines") << QByteArray("DRM = Digital\r\nUSB = Seitenband\r\n")
                                  << "DRM = Digital\nUSB = Seitenband\n"
                                  << "DRM = Digital\nUSB = Seitenband\n";
-    QTest::newRow("LF and lone CR") << QByteArray("a\nb\rc") << "a\nb\nc" << "a\nb\nc";
-    QTest::newRow("Windows-1252 umlauts") << QByteArray("IRR = unregelm\xE4\xDFig \x84" "ok\x93")
-                                          << QStringLiteral("IRR = unregelmäßig „ok“")
-                                          << QStringLiteral("IRR = unregelmäßig „ok“");
-    QTest::newRow("UTF-8 shows each byte") << QByteArray("\xC3\xA4") << QStringLiteral("Ã¤")
-                                           << QStringLiteral("Ã¤");
+    QTest::newRow("LF and lone CR") << QByteArray("a\nb\rc") << "a\nb\nc"
+                                    << "a\nb\nc";
+    QTest::newRow("Windows-1252 umlauts")
+        << QByteArray("IRR = unregelm\xE4\xDFig \x84"
+                      "ok\x93")
+        << QStringLiteral("IRR = unregelmäßig „ok“") << QStringLiteral("IRR = unregelmäßig „ok“");
+    QTest::newRow("UTF-8 shows each byte")
+        << QByteArray("\xC3\xA4") << QStringLiteral("Ã¤") << QStringLiteral("Ã¤");
     QTest::newRow("markup stays text")
         << QByteArray("<b>fett</b> <img src=\"file:///etc/passwd\"> {\\rtf1 \\b x}")
         << "<b>fett</b> <img src=\"file:///etc/passwd\"> {\\rtf1 \\b x}"
         << "<b>fett</b> <img src=\"file:///etc/passwd\"> {\\rtf1 \\b x}";
-    QTest::newRow("empty file empties the pane") << QByteArray() << "" << "";
+    QTest::newRow("empty file empties the pane") << QByteArray() << ""
+                                                 << "";
 }
 
 void NotesLoaderTest::shows()
@@ -63,8 +66,10 @@ void NotesLoaderTest::failureKeepsThePane_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("description");
-    QTest::newRow("missing") << "missing" << "Datei nicht gefunden: ";
-    QTest::newRow("folder") << "folder" << "Keine reguläre Datei: ";
+    QTest::newRow("missing") << "missing"
+                             << "Datei nicht gefunden: ";
+    QTest::newRow("folder") << "folder"
+                            << "Keine reguläre Datei: ";
 }
 
 void NotesLoaderTest::failureKeepsThePane()

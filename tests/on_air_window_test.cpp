@@ -33,12 +33,13 @@ QDateTime utcAt(int hour, int minute, int second = 0)
 // Rows 6 on are thousands of rows that are never on air then.
 QByteArray scheduleFile(int fillerRows = 3000)
 {
-    QByteArray bytes = "kHz;Zeit UTC;Tage;Land;Station;Sprache;Zielgebiet;Bemerkung;P;Start;Stop\r\n"
-                       "6000;0600-0700;;D;Sender X;de;Eu;;1;;\r\n"
-                       "6010;0630-0645;irr;D;Sender Y;de;Eu;;1;;\r\n"
-                       "6020;0700-0800;;D;Sender Y;de;Eu;;1;;\r\n"
-                       "6030;0000-2400;Mo;D;Sender Y;de;Eu;;1;;\r\n"
-                       "6040;0000-2400;;D;Sender X;de;Eu;;1;0101;3112\r\n";
+    QByteArray bytes =
+        "kHz;Zeit UTC;Tage;Land;Station;Sprache;Zielgebiet;Bemerkung;P;Start;Stop\r\n"
+        "6000;0600-0700;;D;Sender X;de;Eu;;1;;\r\n"
+        "6010;0630-0645;irr;D;Sender Y;de;Eu;;1;;\r\n"
+        "6020;0700-0800;;D;Sender Y;de;Eu;;1;;\r\n"
+        "6030;0000-2400;Mo;D;Sender Y;de;Eu;;1;;\r\n"
+        "6040;0000-2400;;D;Sender X;de;Eu;;1;0101;3112\r\n";
     for (int i = 0; i < fillerRows; ++i)
         bytes += QByteArray::number(7000 + i) + ";1200-1300;Sa;D;Sender Y;de;Eu;;1;;\r\n";
     return bytes;
@@ -244,15 +245,15 @@ void OnAirWindowTest::describesTheRows_data()
                             << "Auf Sendung bis 18:30 UTC";
     QTest::newRow("irregular") << QByteArray("1700-1805;irr") << utcAt(18, 4) << false << 1
                                << "Unregelmäßig auf Sendung bis 18:05 UTC";
-    QTest::newRow("until midnight") << QByteArray("2300-2400;Fr") << utcAt(23, 59) << false << 2
-                                    << "Auf Sendung bis 24:00 UTC";
-    QTest::newRow("across midnight") << QByteArray("2300-0100;Th") << utcAt(0, 30) << false
-                                     << 2 << "Auf Sendung bis 01:00 UTC";
+    QTest::newRow("until midnight")
+        << QByteArray("2300-2400;Fr") << utcAt(23, 59) << false << 2 << "Auf Sendung bis 24:00 UTC";
+    QTest::newRow("across midnight")
+        << QByteArray("2300-0100;Th") << utcAt(0, 30) << false << 2 << "Auf Sendung bis 01:00 UTC";
     QTest::newRow("not on air") << QByteArray("1805-1830;") << utcAt(18, 30) << false << 0 << "";
     QTest::newRow("marked and on air") << QByteArray("1805-1830;") << utcAt(18, 10) << true << 2
                                        << "markiert; Auf Sendung bis 18:30 UTC";
-    QTest::newRow("marked, not on air") << QByteArray("1805-1830;") << utcAt(19, 10) << true << 0
-                                        << "markiert";
+    QTest::newRow("marked, not on air")
+        << QByteArray("1805-1830;") << utcAt(19, 10) << true << 0 << "markiert";
 }
 
 void OnAirWindowTest::describesTheRows()
@@ -294,15 +295,15 @@ void OnAirWindowTest::tooltipShowsTheNotes()
     QTest::keyClick(table, Qt::Key_J, Qt::ControlModifier);
     const auto tooltip = [&](int item, int column) {
         const QRect cell = table->visualRect(table->model()->index(item - 1, column));
-        QHelpEvent help(QEvent::ToolTip, cell.center(), table->viewport()->mapToGlobal(cell.center()));
+        QHelpEvent help(QEvent::ToolTip, cell.center(),
+                        table->viewport()->mapToGlobal(cell.center()));
         QCoreApplication::sendEvent(table->viewport(), &help);
         const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
         QToolTip::hideText();
         [[maybe_unused]] const bool hidden = QTest::qWaitFor([] { return !QToolTip::isVisible(); });
         return text;
     };
-    QCOMPARE(tooltip(2, 0),
-             QStringLiteral("<p>Unregelmäßig auf Sendung bis 06:45 UTC</p>"));
+    QCOMPARE(tooltip(2, 0), QStringLiteral("<p>Unregelmäßig auf Sendung bis 06:45 UTC</p>"));
     QCOMPARE(tooltip(3, 1), QString()); // fits, and says nothing more
     table->setColumnWidth(0, 12);
     // The notes first, then the whole text that the cell cuts off.
@@ -345,7 +346,8 @@ void OnAirWindowTest::cueOnAnyRow()
     QApplication::setPalette(desktop);
     QCOMPARE(on.size(), off.size());
 
-    const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    const int margin =
+        table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
     const auto bar = [&](int item) {
         const QRect row = table->visualRect(table->model()->index(item - 1, 0));
         return QRect(row.left(), row.top(), margin, row.height());
@@ -378,10 +380,10 @@ void OnAirWindowTest::cueOnAnyRow()
                 continue;
             }
             ++cuePixels;
-            QVERIFY2(colornumber::contrastRatio(drawn, behind) >= 3.0,
-                     qPrintable(QStringLiteral("row %1: %2 on %3")
-                                    .arg(item)
-                                    .arg(drawn.name(), behind.name())));
+            QVERIFY2(
+                colornumber::contrastRatio(drawn, behind) >= 3.0,
+                qPrintable(
+                    QStringLiteral("row %1: %2 on %3").arg(item).arg(drawn.name(), behind.name())));
         }
         if (item == 2) {
             QVERIFY(cuePixels > r.height() / 4);
@@ -412,7 +414,8 @@ void OnAirWindowTest::searchJumpsAndCopyUnchanged()
         for (int item = 1; item <= 6; ++item) {
             for (int column = 0; column < 6; ++column) {
                 const QModelIndex cell = table->model()->index(item - 1, column);
-                seen << QStringLiteral("%1 %2").arg(cell.data(ListViewModel::ColorNumberRole).toInt())
+                seen << QStringLiteral("%1 %2")
+                            .arg(cell.data(ListViewModel::ColorNumberRole).toInt())
                             .arg(cell.data(ListViewModel::BoldRole).toBool());
             }
         }

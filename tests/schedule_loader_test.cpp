@@ -67,36 +67,41 @@ void ScheduleLoaderTest::loads_data()
     QTest::newRow("header only, final break") << header << five << Rows{} << "";
     QTest::newRow("header only, no final break")
         << QByteArray("kHz;Zeit;Tage;Land;Station") << five << Rows{} << "";
-    QTest::newRow("two rows, CR LF") << header + "6000;0600-0700;1234567;D;Welle S\xFC" "d\r\n"
-                                                 "9420;1200-1300;Mo-Fr;F;R\xE1" "dio Leste\r\n"
+    QTest::newRow("two rows, CR LF") << header + "6000;0600-0700;1234567;D;Welle S\xFC"
+                                                 "d\r\n"
+                                                 "9420;1200-1300;Mo-Fr;F;R\xE1"
+                                                 "dio Leste\r\n"
                                      << five
                                      << Rows{{"6000", "0600-0700", "1234567", "D", "Welle Süd"},
                                              {"9420", "1200-1300", "Mo-Fr", "F", "Rádio Leste"}}
                                      << "";
     QTest::newRow("LF only") << QByteArray("a;b\nc;d\n") << QStringList{"a", "b"}
                              << Rows{{"c", "d"}} << "";
-    QTest::newRow("empty middle field") << header + "a;;b\r\n" << five << Rows{{"a", "", "b"}} << "";
-    QTest::newRow("trailing separator") << header + "a;b;\r\n" << five << Rows{{"a", "b", ""}} << "";
+    QTest::newRow("empty middle field") << header + "a;;b\r\n"
+                                        << five << Rows{{"a", "", "b"}} << "";
+    QTest::newRow("trailing separator") << header + "a;b;\r\n"
+                                        << five << Rows{{"a", "b", ""}} << "";
     QTest::newRow("separator alone") << header + ";\r\n" << five << Rows{{"", ""}} << "";
     QTest::newRow("one field") << header + "7300\r\n" << five << Rows{{"7300"}} << "";
-    QTest::newRow("spaces kept") << header + " 7300 ; Radio \r\n" << five
-                                 << Rows{{" 7300 ", " Radio "}} << "";
-    QTest::newRow("quotes are text") << header + "\"a;b\";c\r\n" << five
-                                     << Rows{{"\"a", "b\"", "c"}} << "";
-    QTest::newRow("Windows-1252 text") << QByteArray("Sender\r\nGl\xFC" "ckswelle \x80\r\n")
-                                       << QStringList{"Sender"}
-                                       << Rows{{QStringLiteral("Glückswelle €")}} << "";
-    QTest::newRow("byte-order mark is text") << QByteArray("\xEF\xBB\xBFkHz;Zeit\r\n1;2\r\n")
-                                             << QStringList{QStringLiteral("ï»¿kHz"), "Zeit"}
-                                             << Rows{{"1", "2"}} << "";
-    QTest::newRow("zero-length header line") << QByteArray("\r\na;b\r\nc\r\n") << QStringList{}
-                                             << Rows{{"a", "b"}, {"c"}} << "";
-    QTest::newRow("lone CR stays in the field") << QByteArray("h\r\na\rb;c\r\n")
-                                                << QStringList{"h"} << Rows{{"a\rb", "c"}} << "";
-    QTest::newRow("two final breaks") << header + "a;b\r\n\r\n" << five << Rows{{"a", "b"}}
-                                      << "Leere Zeile in Zeile 3";
-    QTest::newRow("empty line in the middle") << header + "a\r\n\r\nb\r\n" << five << Rows{{"a"}}
-                                              << "Leere Zeile in Zeile 3";
+    QTest::newRow("spaces kept") << header + " 7300 ; Radio \r\n"
+                                 << five << Rows{{" 7300 ", " Radio "}} << "";
+    QTest::newRow("quotes are text") << header + "\"a;b\";c\r\n"
+                                     << five << Rows{{"\"a", "b\"", "c"}} << "";
+    QTest::newRow("Windows-1252 text")
+        << QByteArray("Sender\r\nGl\xFC"
+                      "ckswelle \x80\r\n")
+        << QStringList{"Sender"} << Rows{{QStringLiteral("Glückswelle €")}} << "";
+    QTest::newRow("byte-order mark is text")
+        << QByteArray("\xEF\xBB\xBFkHz;Zeit\r\n1;2\r\n")
+        << QStringList{QStringLiteral("ï»¿kHz"), "Zeit"} << Rows{{"1", "2"}} << "";
+    QTest::newRow("zero-length header line")
+        << QByteArray("\r\na;b\r\nc\r\n") << QStringList{} << Rows{{"a", "b"}, {"c"}} << "";
+    QTest::newRow("lone CR stays in the field")
+        << QByteArray("h\r\na\rb;c\r\n") << QStringList{"h"} << Rows{{"a\rb", "c"}} << "";
+    QTest::newRow("two final breaks") << header + "a;b\r\n\r\n"
+                                      << five << Rows{{"a", "b"}} << "Leere Zeile in Zeile 3";
+    QTest::newRow("empty line in the middle") << header + "a\r\n\r\nb\r\n"
+                                              << five << Rows{{"a"}} << "Leere Zeile in Zeile 3";
     QTest::newRow("empty file") << QByteArray() << QStringList{} << Rows{}
                                 << "Die Datei ist leer: ";
 }
@@ -135,20 +140,20 @@ void ScheduleLoaderTest::rowAndFieldLimits_data()
     const QByteArray header = "a;b;c;d;e;f\r\n";
     const QByteArray row = "1;2;3;4;5;6";
     QTest::newRow("32767 data lines") << header + manyLines(32767, row) << 6 << 32767 << "";
-    QTest::newRow("32768 data lines") << header + manyLines(32768, row) << 6 << 32767
-                                      << "Zu viele Zeilen";
-    QTest::newRow("100000 data lines") << header + manyLines(100000, row) << 6 << 32767
-                                       << "Zu viele Zeilen";
+    QTest::newRow("32768 data lines")
+        << header + manyLines(32768, row) << 6 << 32767 << "Zu viele Zeilen";
+    QTest::newRow("100000 data lines")
+        << header + manyLines(100000, row) << 6 << 32767 << "Zu viele Zeilen";
 
-    const QByteArray maxFields = QByteArray(32766, ';');   // 32767 fields
-    const QByteArray tooMany = QByteArray(32767, ';');     // 32768 fields
-    QTest::newRow("32767 fields in a data line") << header + row + "\r\n" + maxFields + "\r\n" << 6
-                                                 << 2 << "";
+    const QByteArray maxFields = QByteArray(32766, ';'); // 32767 fields
+    const QByteArray tooMany = QByteArray(32767, ';');   // 32768 fields
+    QTest::newRow("32767 fields in a data line") << header + row + "\r\n" + maxFields + "\r\n"
+                                                 << 6 << 2 << "";
     QTest::newRow("32768 fields in a data line")
-        << header + row + "\r\n" + tooMany + "\r\n" + row + "\r\n" << 6 << 1
-        << "Zu viele Felder in Zeile 3";
-    QTest::newRow("32768 fields in the header") << tooMany + "\r\n" + row + "\r\n" << 0 << 0
-                                                << "Zu viele Felder in Zeile 1";
+        << header + row + "\r\n" + tooMany + "\r\n" + row + "\r\n"
+        << 6 << 1 << "Zu viele Felder in Zeile 3";
+    QTest::newRow("32768 fields in the header") << tooMany + "\r\n" + row + "\r\n"
+                                                << 0 << 0 << "Zu viele Felder in Zeile 1";
 }
 
 void ScheduleLoaderTest::rowAndFieldLimits()

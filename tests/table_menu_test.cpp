@@ -150,10 +150,8 @@ void TableMenuTest::menuOpens()
 
     if (how == "right click") {
         const QRect row = table->visualRect(table->model()->index(4, 1));
-        const QPoint inWindow =
-            table->viewport()->mapTo(fixture.form.get(), row.center());
-        QTest::mouseClick(fixture.form->windowHandle(), Qt::RightButton, Qt::NoModifier,
-                          inWindow);
+        const QPoint inWindow = table->viewport()->mapTo(fixture.form.get(), row.center());
+        QTest::mouseClick(fixture.form->windowHandle(), Qt::RightButton, Qt::NoModifier, inWindow);
     } else if (how == "Menu key") {
         QTest::keyClick(table, Qt::Key_Menu);
     } else {
