@@ -34,7 +34,7 @@ app_id=$(sed -n 's/^inline const QString AppId = QStringLiteral("\([^"]*\)");$/\
 [ -n "$app_id" ] || die "no AppId in app/Constants.h"
 
 [ -n "${HOME:-}" ] || die "HOME is not set"
-# The XDG base directory specification ignores a relative path.
+# The XDG base directories ignore a relative path.
 data_home=${XDG_DATA_HOME:-}
 case "$data_home" in
     /*) ;;

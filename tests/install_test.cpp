@@ -169,8 +169,8 @@ void InstallTest::initTestCase()
 
 void InstallTest::installRunReinstallUninstall_data()
 {
-    // XDG_DATA_HOME as set ("" for unset; a relative one is ignored, as the XDG base
-    // directory specification says), whether it is the default, and whether the user had
+    // XDG_DATA_HOME as set ("" for unset; a relative one is ignored, as the rules of the XDG base
+    // directories say), whether it is the default, and whether the user had
     // files there before.
     QTest::addColumn<QString>("dataHome");
     QTest::addColumn<bool>("isDefault");
