@@ -25,7 +25,7 @@ bool RowStatus::switchOnAirOn(const schedule::AirInstant& now)
         return false;
     m_schedule->update(now);
     m_onAir = true;
-    m_rows.rowsAnnotated(rowsOnAir());
+    announceRowsOnAir();
     return true;
 }
 
@@ -34,7 +34,7 @@ void RowStatus::switchOnAirOff()
     if (!m_onAir)
         return;
     m_onAir = false;
-    m_rows.rowsAnnotated(rowsOnAir());
+    announceRowsOnAir();
 }
 
 void RowStatus::clockTicked(const schedule::AirInstant& now)
@@ -82,12 +82,18 @@ void RowStatus::appendNotes(int item, QStringList& notes) const
         notes.append(TunedNote);
 }
 
-std::vector<int> RowStatus::rowsOnAir() const
+void RowStatus::announceRowsOnAir()
 {
-    std::vector<int> items;
+    // Switching touches every row on air, thousands in a large schedule: their first cells are
+    // announced as one range, from the first such row to the last.
+    int first = 0;
+    int last = 0;
     for (int item = 1; item <= m_schedule->itemCount(); ++item) {
-        if (m_schedule->judgement(item).state != schedule::AirState::Off)
-            items.push_back(item);
+        if (m_schedule->judgement(item).state != schedule::AirState::Off) {
+            first = first == 0 ? item : first;
+            last = item;
+        }
     }
-    return items;
+    if (first > 0)
+        m_rows.rowRangeAnnotated(first, last);
 }

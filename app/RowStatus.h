@@ -41,8 +41,8 @@ public:
     void appendNotes(int item, QStringList& notes) const override;
 
 private:
-    // The rows that are not Off as last judged: the rows whose cue shows or goes.
-    std::vector<int> rowsOnAir() const;
+    // Tells the model that the rows not Off as last judged changed: their cue shows or goes.
+    void announceRowsOnAir();
 
     ListViewModel& m_rows;
     std::optional<schedule::AirSchedule> m_schedule;

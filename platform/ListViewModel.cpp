@@ -110,26 +110,20 @@ void ListViewModel::setRowAnnotations(const RowAnnotations* annotations)
 
 void ListViewModel::rowsAnnotated(const std::vector<int>& items)
 {
-    if (items.empty())
-        return;
-    // A few rows, as a minute change brings, are announced one by one, so that a row between
-    // two changed ones is not repainted. Many rows (the marking switched on or off in a large
-    // table) are announced as one range: thousands of signals would cost more than repainting
-    // the first cells in view.
-    if (items.size() > MaxRowsAnnouncedOneByOne) {
-        const auto [first, last] = std::minmax_element(items.begin(), items.end());
-        const int top = std::max(*first, 1) - 1;
-        const int bottom = std::min(*last, itemCount()) - 1;
-        if (top <= bottom)
-            emit dataChanged(index(top, 0), index(bottom, 0), AnnotationRoles);
-        return;
-    }
     for (const int item : items) {
         if (item >= 1 && item <= itemCount()) {
             const QModelIndex cell = index(item - 1, 0);
             emit dataChanged(cell, cell, AnnotationRoles);
         }
     }
+}
+
+void ListViewModel::rowRangeAnnotated(int first, int last)
+{
+    first = std::max(first, 1);
+    last = std::min(last, itemCount());
+    if (first <= last)
+        emit dataChanged(index(first - 1, 0), index(last - 1, 0), AnnotationRoles);
 }
 
 QStringList ListViewModel::rowNotes(int item) const

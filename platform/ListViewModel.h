@@ -75,12 +75,13 @@ public:
     void setBaseFont(const QFont& font);
 
     // Row annotations: `annotations` is read, not owned, and must outlive the model or be
-    // replaced first. After its answers change for some rows, rowsAnnotated(items) lets the
-    // view repaint exactly those rows' first cells and tells screen readers.
+    // replaced first. After its answers change for some rows, rowsAnnotated(items) announces
+    // each of those rows' first cells on its own, so that the view repaints exactly those rows
+    // and screen readers hear of them; rowRangeAnnotated(first, last) announces the first cells
+    // of items first..last at once, for a change to most rows of a large table.
     void setRowAnnotations(const RowAnnotations* annotations);
     void rowsAnnotated(const std::vector<int>& items);
-    // Up to this many rows, rowsAnnotated announces each row's first cell on its own.
-    static constexpr std::size_t MaxRowsAnnouncedOneByOne = 256;
+    void rowRangeAnnotated(int first, int last);
     RowCue rowCue(int item) const
     {
         return m_annotations ? m_annotations->cue(item) : RowCue::None;
