@@ -57,7 +57,9 @@ public:
             m_process.start();
             if (!m_process.waitForStarted(5000))
                 return QStringLiteral("rigctld did not start: ") + m_process.errorString();
-            if (waitUntilListening())
+            // Ready once it has answered a first command: the daemon opens the radio only
+            // then, which can take longer than a client waits for an answer.
+            if (waitUntilListening() && frequency())
                 return {};
             why = QStringLiteral("rigctld did not listen on port %1").arg(m_port);
             stop();

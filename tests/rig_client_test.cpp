@@ -156,7 +156,7 @@ void RigClientTest::tunesRealRadio()
     client.tune(*read);
     QVERIFY(client.isBusy());
     QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 1, SignalWaitMs);
-    QCOMPARE(outcomes.messages, QStringList());
+    QVERIFY2(outcomes.messages.isEmpty(), qPrintable(outcomes.messages.join(u'\n')));
     QCOMPARE(outcomes.tuned, QList<quint64>{hz});
     QCOMPARE(outcomes.busyAtSignal, QList<bool>{false});
     QCOMPARE(daemon.frequency(), std::optional<quint64>(hz));
@@ -194,7 +194,7 @@ void RigClientTest::lastRequestWins()
     QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 4, SignalWaitMs);
     QTest::qWait(100); // nothing more follows
     QCOMPARE(outcomes.tuned, (QList<quint64>{9420000, 6005500, 1000000, 3000000}));
-    QCOMPARE(outcomes.messages, QStringList());
+    QVERIFY2(outcomes.messages.isEmpty(), qPrintable(outcomes.messages.join(u'\n')));
     QCOMPARE(daemon.frequency(), std::optional<quint64>(3000000));
 }
 
@@ -234,7 +234,7 @@ void RigClientTest::daemonRestartedBetweenRequests()
 
     client.tune(6005500);
     QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 2, SignalWaitMs);
-    QCOMPARE(outcomes.messages, QStringList());
+    QVERIFY2(outcomes.messages.isEmpty(), qPrintable(outcomes.messages.join(u'\n')));
     QCOMPARE(outcomes.tuned, (QList<quint64>{9420000, 6005500}));
     QCOMPARE(daemon.frequency(), std::optional<quint64>(6005500));
 }
@@ -253,7 +253,7 @@ void RigClientTest::tunesOverIpv6()
     Outcomes outcomes(client);
     client.tune(11955000);
     QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 1, SignalWaitMs);
-    QCOMPARE(outcomes.messages, QStringList());
+    QVERIFY2(outcomes.messages.isEmpty(), qPrintable(outcomes.messages.join(u'\n')));
     QCOMPARE(daemon.frequency(), std::optional<quint64>(11955000));
 }
 
@@ -275,7 +275,7 @@ void RigClientTest::triesEachLookedUpAddress()
         addresses.prepend(QHostAddress(QHostAddress::LocalHostIPv6));
     client.hostLookedUp(lookupResult(101, QHostInfo::NoError, addresses));
     QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 1, SignalWaitMs);
-    QCOMPARE(outcomes.messages, QStringList());
+    QVERIFY2(outcomes.messages.isEmpty(), qPrintable(outcomes.messages.join(u'\n')));
     QCOMPARE(daemon.frequency(), std::optional<quint64>(9420000));
 
     // The connection is kept: the next request asks no name.
