@@ -162,7 +162,7 @@ Form1::Form1(const Form1Environment& environment, QWidget* parent)
     Form_Load();
     // The rows' times and days are read once, now, while the schedule just loaded is fresh in
     // memory: switching the on-air marking on later only judges them.
-    rowStatus().readAirTimes();
+    m_rowStatus = std::make_unique<RowStatus>(ListView1->items());
 
     if (m_environment.options.onAir)
         setOnAirMarking(true, AskedFrom::CommandLine);
@@ -333,12 +333,11 @@ void Form1::createTableMenu()
 
 bool Form1::onAirMarking() const
 {
-    return m_rowStatus && m_rowStatus->onAir();
+    return m_rowStatus->onAir();
 }
 
 void Form1::setOnAirMarking(bool on, AskedFrom from)
 {
-    rowStatus();
     if (!on) {
         m_rowStatus->switchOnAirOff();
     } else if (!m_rowStatus->switchOnAirOn(
@@ -361,13 +360,6 @@ void Form1::onAirClockTick()
             schedule::AirInstant::fromSystemTime(m_environment.clock->systemTimeUtc()));
 }
 
-RowStatus& Form1::rowStatus()
-{
-    if (!m_rowStatus)
-        m_rowStatus = std::make_unique<RowStatus>(ListView1->items());
-    return *m_rowStatus;
-}
-
 void Form1::tuneSelectedRow()
 {
     const int item = ListView1->selectedItem();
@@ -388,7 +380,7 @@ void Form1::tuneSelectedRow()
 void Form1::rigTuned(quint64 hz)
 {
     if (const int item = m_tuneRows.value(hz))
-        rowStatus().setTunedItem(item);
+        m_rowStatus->setTunedItem(item);
 }
 
 void Form1::rigFailed(quint64, const QString& message)

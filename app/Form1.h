@@ -80,8 +80,6 @@ private:
     void setOnAirMarking(bool on, AskedFrom from);
     // Timer1's tick, for the marking: the clock labels keep their own handler.
     void onAirClockTick();
-    // What the window knows about its rows beyond the file, made when first needed.
-    RowStatus& rowStatus();
     // Tunes the radio to the selected row's column 1 (the menu entry, Ctrl+T); without a row
     // or a frequency there, a box says so.
     void tuneSelectedRow();

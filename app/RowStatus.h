@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QStringList>
-#include <optional>
 #include <vector>
 
 #include "platform/ListViewModel.h"
@@ -14,16 +13,14 @@ class RowStatus : public ListViewModel::RowAnnotations {
 public:
     static inline const QString TunedNote = QStringLiteral("Empfänger abgestimmt");
 
+    // Reads every row's time and days, once (the dates when first needed): made once the
+    // schedule is loaded, while it is fresh in memory. The model keeps its rows from then on.
     explicit RowStatus(ListViewModel& rows);
     ~RowStatus() override;
     RowStatus(const RowStatus&) = delete;
     RowStatus& operator=(const RowStatus&) = delete;
 
-    // Reads every row's time and days, once; the dates are read when first needed. The model
-    // must keep its rows from now on.
-    void readAirTimes();
-    // Switches the on-air marking on, judged at `now` (the rows read first where they were
-    // not yet).
+    // Switches the on-air marking on, judged at `now`.
     // Returns false, and stays off, when no row has a time that can be on air.
     bool switchOnAirOn(const schedule::AirInstant& now);
     void switchOnAirOff();
@@ -45,7 +42,7 @@ private:
     void announceRowsOnAir();
 
     ListViewModel& m_rows;
-    std::optional<schedule::AirSchedule> m_schedule;
+    schedule::AirSchedule m_schedule;
     bool m_onAir = false;
     int m_tunedItem = 0;
 };

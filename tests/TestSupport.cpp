@@ -1,6 +1,9 @@
 #include "TestSupport.h"
 
+#include <QAction>
 #include <QFile>
+#include <QMenu>
+#include <QTest>
 
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -21,4 +24,16 @@ QString describe(MessageIcon icon, const QString& text)
         return "warning: " + text;
     }
     return text;
+}
+
+bool chooseMenuEntry(QMenu* menu, const QString& text)
+{
+    for (int guard = 0; guard < 20; ++guard) {
+        QTest::keyClick(menu, Qt::Key_Down);
+        if (menu->activeAction() && menu->activeAction()->text() == text) {
+            QTest::keyClick(menu, Qt::Key_Return);
+            return QTest::qWaitFor([&] { return !menu->isVisible(); });
+        }
+    }
+    return false;
 }

@@ -112,14 +112,7 @@ bool switchMarking(FormFixture& fixture, const QString& how)
     }
     if (!QTest::qWaitFor([&] { return menu->isVisible(); }))
         return false;
-    for (int guard = 0; guard < 20; ++guard) {
-        QTest::keyClick(menu, Qt::Key_Down);
-        if (menu->activeAction() == onAirAction(fixture)) {
-            QTest::keyClick(menu, Qt::Key_Return);
-            return QTest::qWaitFor([&] { return !menu->isVisible(); });
-        }
-    }
-    return false;
+    return chooseMenuEntry(menu, onAirAction(fixture)->text());
 }
 
 } // namespace

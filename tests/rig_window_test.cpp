@@ -91,19 +91,6 @@ QString tuneEntry(QMenu* menu)
     return QStringLiteral("no tune entry");
 }
 
-// Chooses the menu entry `text` with the arrow keys and Enter.
-bool choose(QMenu* menu, const QString& text)
-{
-    for (int guard = 0; guard < 20; ++guard) {
-        QTest::keyClick(menu, Qt::Key_Down);
-        if (menu->activeAction() && menu->activeAction()->text() == text) {
-            QTest::keyClick(menu, Qt::Key_Return);
-            return QTest::qWaitFor([&] { return !menu->isVisible(); });
-        }
-    }
-    return false;
-}
-
 // Shows each message as a modal box would: the event loop runs on until it is closed (here
 // after a while), so signals arrive meanwhile. Records how many boxes were open at once.
 class BlockingMessageSink : public MessageSink {
@@ -176,7 +163,7 @@ void RigWindowTest::tunesSelectedRow()
         QVERIFY(menu);
         const QString entry = QStringLiteral("Empfänger auf %1 kHz abstimmen").arg(cell);
         QCOMPARE(tuneEntry(menu), entry);
-        QVERIFY(choose(menu, entry));
+        QVERIFY(chooseMenuEntry(menu, entry));
         // The offscreen platform leaves the closed menu as the active window, where a person's
         // desktop gives the window back its activation.
         fixture.form->activateWindow();

@@ -193,17 +193,7 @@ void TableMenuTest::menuEntriesRunTheirHandlers()
     const auto choose = [&](const QString& text) {
         table->setFocus();
         QTest::keyClick(table, Qt::Key_Menu);
-        if (!QTest::qWaitFor([&] { return menu->isVisible(); }))
-            return false;
-        // Down through the entries to the one wanted, then Enter, as a person does.
-        for (int guard = 0; guard < 20; ++guard) {
-            QTest::keyClick(menu, Qt::Key_Down);
-            if (menu->activeAction() && menu->activeAction()->text() == text) {
-                QTest::keyClick(menu, Qt::Key_Return);
-                return QTest::qWaitFor([&] { return !menu->isVisible(); });
-            }
-        }
-        return false;
+        return QTest::qWaitFor([&] { return menu->isVisible(); }) && chooseMenuEntry(menu, text);
     };
 
     QVERIFY(choose("Vorherige markierte Zeile"));
