@@ -32,6 +32,8 @@ struct RunOptions {
     bool asNobody = false;   // run as user nobody through setpriv (only when root)
     QString workingDirectory;
     int timeoutMs = 240000; // against hangs only; the sanitizer build is slow on big files
+    // How long each message box is read before OK is clicked (TOLVAR_PROBE_HOLD_MS).
+    int holdBoxesMs = 0;
     // Above 0: the window stays open for this long and the program is then ended; the run
     // tells whether it was still running by then.
     int keepRunningMs = 0;
@@ -90,6 +92,9 @@ public:
             env.insert(QStringLiteral("TOLVAR_PROBE_FORMATS"), QStringLiteral("1"));
         if (options.rows)
             env.insert(QStringLiteral("TOLVAR_PROBE_ROWS"), QStringLiteral("1"));
+        if (options.holdBoxesMs > 0)
+            env.insert(QStringLiteral("TOLVAR_PROBE_HOLD_MS"),
+                       QString::number(options.holdBoxesMs));
         QString program = m_exe;
         QStringList arguments = options.arguments;
         if (options.asNobody) {

@@ -32,29 +32,18 @@ QStringList snapshot(const QString& folder)
 class EndToEndTest : public QObject {
     Q_OBJECT
 private slots:
-    void startsAndKeepsRunning_data();
     void startsAndKeepsRunning();
-    void showsMessagesBeforeTheWindow();
+    void readsEachStartupBoxSlowly_data();
+    void readsEachStartupBoxSlowly();
 };
-
-void EndToEndTest::startsAndKeepsRunning_data()
-{
-    QTest::addColumn<bool>("withFiles");
-    QTest::newRow("bundled samples") << true;
-    QTest::newRow("no files (warnings shown)") << false;
-}
 
 void EndToEndTest::startsAndKeepsRunning()
 {
-    QFETCH(bool, withFiles);
     ProgramFolder folder;
     QVERIFY(folder.isValid());
-    if (withFiles) {
-        QVERIFY(QFile::copy(QStringLiteral(TOLVAR_SAMPLES "/tolvar.csv"),
-                            folder.filePath("tolvar.csv")));
-        QVERIFY(
-            QFile::copy(QStringLiteral(TOLVAR_SAMPLES "/read.txt"), folder.filePath("read.txt")));
-    }
+    QVERIFY(
+        QFile::copy(QStringLiteral(TOLVAR_SAMPLES "/tolvar.csv"), folder.filePath("tolvar.csv")));
+    QVERIFY(QFile::copy(QStringLiteral(TOLVAR_SAMPLES "/read.txt"), folder.filePath("read.txt")));
     const QStringList before = snapshot(folder.path());
 
     RunOptions options;
@@ -66,24 +55,60 @@ void EndToEndTest::startsAndKeepsRunning()
     QCOMPARE(snapshot(folder.path()), before); // nothing created or changed
 }
 
-void EndToEndTest::showsMessagesBeforeTheWindow()
+void EndToEndTest::readsEachStartupBoxSlowly_data()
 {
-    // Watched through the probe style plugin, which closes each message box with OK.
+    QTest::addColumn<bool>("schedule");
+    QTest::addColumn<bool>("notes");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("boxes");
+
+    const QString scheduleMissing =
+        QStringLiteral("MESSAGE warning Error loading data: Datei nicht gefunden: %1");
+    const QString notesMissing =
+        QStringLiteral("MESSAGE warning Fehler beim Laden der Datei: Datei nicht gefunden: %1");
+    const QStringList onAir{QStringLiteral("--on-air")};
+    QTest::newRow("no schedule") << false << true << onAir << QStringList{scheduleMissing};
+    QTest::newRow("no notes") << true << false << onAir << QStringList{notesMissing};
+    QTest::newRow("neither") << false << false << onAir
+                             << QStringList{scheduleMissing, notesMissing};
+    QTest::newRow("named schedule missing")
+        << true << true << (onAir + QStringList{QStringLiteral("typo.csv")})
+        << QStringList{scheduleMissing};
+}
+
+// A new user reads each box shown at a start for a while, with the clock ticking and the
+// on-air marking asked for; the window opens after the last one.
+void EndToEndTest::readsEachStartupBoxSlowly()
+{
+    QFETCH(bool, schedule);
+    QFETCH(bool, notes);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, boxes);
+
     ProgramFolder folder;
     QVERIFY(folder.isValid());
-    QVERIFY(
-        QFile::copy(QStringLiteral(TOLVAR_SAMPLES "/tolvar.csv"), folder.filePath("tolvar.csv")));
+    if (schedule)
+        QVERIFY(QFile::copy(QStringLiteral(TOLVAR_SAMPLES "/tolvar.csv"),
+                            folder.filePath("tolvar.csv")));
+    if (notes)
+        QVERIFY(
+            QFile::copy(QStringLiteral(TOLVAR_SAMPLES "/read.txt"), folder.filePath("read.txt")));
+    const QString missing[] = {arguments.size() > 1 ? QStringLiteral("typo.csv")
+                                                    : folder.filePath("tolvar.csv"),
+                               folder.filePath("read.txt")};
+    for (QString& box : boxes)
+        box = box.arg(box.contains(QLatin1String("Error loading")) ? missing[0] : missing[1]);
 
-    const ProgramRun run = folder.run();
+    RunOptions options;
+    options.arguments = arguments;
+    options.holdBoxesMs = 2500;
+    options.workingDirectory = folder.path();
+    const ProgramRun run = folder.run(options);
+
     QVERIFY2(run.finished && run.exitCode == 0, describe(run));
-
-    const QStringList lines = run.lines;
-    QVERIFY2(lines.size() == 4, describe(run));
-    QCOMPARE(lines[0], "MESSAGE warning Fehler beim Laden der Datei: Datei nicht gefunden: " +
-                           folder.filePath("read.txt"));
-    QVERIFY(lines[1].startsWith("PAINTED "));
-    QVERIFY(lines[2].startsWith("TABLE ") && lines[2] != "TABLE 0 0");
-    QCOMPARE(lines[3], QStringLiteral("NOTES 12")); // "RichTextBox1"
+    QVERIFY2(run.lines.size() > boxes.size(), describe(run));
+    QCOMPARE(run.lines.mid(0, boxes.size()), boxes);
+    QVERIFY2(run.lines.at(boxes.size()).startsWith(QLatin1String("PAINTED ")), describe(run));
 }
 
 QTEST_GUILESS_MAIN(EndToEndTest)

@@ -2,6 +2,8 @@
 // QT_PLUGIN_PATH=<build>/probe QT_STYLE_OVERRIDE=tolvarprobe, it draws like Fusion and
 // prints one line to standard output for each thing it sees:
 //   MESSAGE <icon> <text>     a message box (icon: none, information, warning), closed with OK
+//                             at once, or after TOLVAR_PROBE_HOLD_MS milliseconds, as a person
+//                             closes it after reading it
 //   PAINTED <ms>              the main window's first paint, milliseconds since the plugin loaded
 //   TABLE <rows> <columns>    the schedule table, after the first paint
 //   ROW <row> <description>   with TOLVAR_PROBE_ROWS=1, after the TABLE line: each row (1-based)
@@ -265,7 +267,8 @@ public:
                 if (inspectFormats())
                     say(QStringLiteral("FORMAT MessageBox %1")
                             .arg(formatName(guard->textFormat())));
-                guard->done(QMessageBox::Ok);
+                QTimer::singleShot(qEnvironmentVariableIntValue("TOLVAR_PROBE_HOLD_MS"), guard,
+                                   [guard] { guard->done(QMessageBox::Ok); });
             });
         }
     }
