@@ -4,20 +4,19 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
-#include <QClipboard>
 #include <QEvent>
 #include <QFont>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStyle>
+#include <algorithm>
 #include <QTimer>
-#include <cstdio>
 #include <utility>
 
 #include "app/BackgroundPicture.h"
@@ -25,9 +24,12 @@
 #include "app/Constants.h"
 #include "app/Layout.h"
 #include "app/PictureButton.h"
+#include "app/OnAirMarking.h"
 #include "app/Pictures.h"
+#include "app/RadioTuning.h"
 #include "app/RowStatus.h"
 #include "app/Shape.h"
+#include "app/TableMenu.h"
 #include "notes/NotesLoader.h"
 #include "notes/NotesSearch.h"
 #include "platform/Clock.h"
@@ -36,21 +38,12 @@
 #include "platform/ProgramFolder.h"
 #include "textview/RichTextBox.h"
 #include "platform/Twips.h"
-#include "radio/RigClient.h"
 #include "schedule/HighlightNavigation.h"
-#include "schedule/OnAir.h"
-#include "schedule/RigFrequency.h"
 #include "schedule/ScheduleLoader.h"
 #include "schedule/ScheduleMessages.h"
 #include "schedule/ScheduleSearch.h"
 
 namespace {
-
-// The table menu's entry for tuning the radio, and Ctrl+T's word where a row has no frequency.
-const QString TuneToText = QStringLiteral("Empfänger auf %1 kHz abstimmen");
-const QString TuneText = QStringLiteral("Empfänger abstimmen");
-const QString NotAFrequencyText =
-    QStringLiteral("Empfänger abstimmen (Spalte 1 ist keine Frequenz)");
 
 QFont arial(double points, bool bold = false)
 {
@@ -151,21 +144,17 @@ Form1::Form1(const Form1Environment& environment, QWidget* parent)
     m_background.cover(size());
     setAttribute(Qt::WA_OpaquePaintEvent);
 
+    // The order of a start. Form_Load's boxes are the first point where an event loop runs,
+    // with the clock already ticking: everything that an event handler or a timer's slot uses
+    // is made and wired before it.
     createControls();
-    m_rig = new RigClient(m_environment.options.rig.host, m_environment.options.rig.port, this);
-    connect(m_rig, &RigClient::tuned, this, &Form1::rigTuned);
-    connect(m_rig, &RigClient::failed, this, &Form1::rigFailed);
-    createTableMenu();
+    createAdditions();
     connectEvents();
     Timer1->start();
-
     Form_Load();
-    // The rows' times and days are read once, now, while the schedule just loaded is fresh in
-    // memory: switching the on-air marking on later only judges them.
-    m_rowStatus = std::make_unique<RowStatus>(ListView1->items());
-
+    // Beyond the window's own start: what the command line asked for.
     if (m_environment.options.onAir)
-        setOnAirMarking(true, AskedFrom::CommandLine);
+        built(m_onAirMarking).switchOnAtStart();
 }
 
 Form1::~Form1() = default;
@@ -263,164 +252,58 @@ void Form1::createControls()
 void Form1::connectEvents()
 {
     connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
-    connect(Timer1, &QTimer::timeout, this, &Form1::onAirClockTick);
     connect(cmdSearch, &QPushButton::clicked, this, &Form1::cmdSearch_Click);
     connect(btnJumpToRedText, &QPushButton::clicked, this, &Form1::btnJumpToRedText_Click);
     connect(Comruecksuche, &QPushButton::clicked, this, &Form1::Comruecksuche_Click);
     connect(btnSearch, &QPushButton::clicked, this, &Form1::btnSearch_Click);
     txtSearch->installEventFilter(this);
     txtSearch2->installEventFilter(this);
-    connect(ListView1, &ListView::contextMenuWanted, this, &Form1::showTableMenu);
 }
 
-void Form1::createTableMenu()
+void Form1::createAdditions()
 {
-    m_tableMenu = new QMenu(this);
-    m_tableMenu->setObjectName(QStringLiteral("ListView1Menu"));
-    m_tableMenu->setAccessibleName(QStringLiteral("Sendeplan"));
-
-    // Ctrl+C belongs to whichever control has the focus (the table copies its selected row);
-    // in the menu it is only shown, and works while the menu is open.
-    m_copyRowAction = m_tableMenu->addAction(QStringLiteral("Zeile kopieren"));
-    m_copyRowAction->setObjectName(QStringLiteral("copyRowAction"));
-    m_copyRowAction->setShortcut(QKeySequence::Copy);
-    m_copyRowAction->setShortcutContext(Qt::WidgetShortcut);
-    connect(m_copyRowAction, &QAction::triggered, this, [this] {
-        if (const int item = ListView1->selectedItem())
-            QGuiApplication::clipboard()->setText(ListView1->itemAsTabSeparated(item));
-    });
-    m_tableMenu->addSeparator();
+    // What the window knows of its rows beyond the file (on air, tuned); the table's model
+    // reads it for the rows' cues and notes.
+    m_rowStatus = std::make_unique<RowStatus>(ListView1->items());
+    auto* menu = new TableMenu(this, ListView1);
 
     // The jumps run the arrow buttons' handlers, messages included, from anywhere in the
     // window: a person steps through the hits without leaving the search box.
-    const auto windowAction = [this](const QString& name, const QString& text,
-                                     const QKeySequence& key) {
-        QAction* action = m_tableMenu->addAction(text);
-        action->setObjectName(name);
-        action->setShortcut(key);
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-        return action;
-    };
-    m_nextMarkAction = windowAction(QStringLiteral("nextMarkAction"),
-                                    QStringLiteral("Nächste markierte Zeile"), Qt::Key_F3);
-    connect(m_nextMarkAction, &QAction::triggered, this, &Form1::btnJumpToRedText_Click);
-    m_previousMarkAction = windowAction(QStringLiteral("previousMarkAction"),
-                                        QStringLiteral("Vorherige markierte Zeile"),
-                                        QKeySequence(Qt::SHIFT | Qt::Key_F3));
-    connect(m_previousMarkAction, &QAction::triggered, this, &Form1::Comruecksuche_Click);
-    m_tableMenu->addSeparator();
+    connect(menu->addWindowAction(QStringLiteral("nextMarkAction"),
+                                  QStringLiteral("Nächste markierte Zeile"), Qt::Key_F3),
+            &QAction::triggered, this, &Form1::btnJumpToRedText_Click);
+    connect(menu->addWindowAction(QStringLiteral("previousMarkAction"),
+                                  QStringLiteral("Vorherige markierte Zeile"),
+                                  QKeySequence(Qt::SHIFT | Qt::Key_F3)),
+            &QAction::triggered, this, &Form1::Comruecksuche_Click);
+    menu->addSeparator();
 
-    m_onAirAction =
-        windowAction(QStringLiteral("onAirAction"), QStringLiteral("Jetzt auf Sendung hervorheben"),
-                     QKeySequence(Qt::CTRL | Qt::Key_J));
-    m_onAirAction->setCheckable(true);
-    connect(m_onAirAction, &QAction::triggered, this,
-            [this](bool on) { setOnAirMarking(on, AskedFrom::User); });
-    m_tableMenu->addSeparator();
+    m_onAirMarking =
+        new OnAirMarking(*m_rowStatus, *m_environment.clock, *m_environment.messages, *Timer1,
+                         menu->addWindowAction(QStringLiteral("onAirAction"),
+                                               QStringLiteral("Jetzt auf Sendung hervorheben"),
+                                               QKeySequence(Qt::CTRL | Qt::Key_J)),
+                         this);
+    menu->addSeparator();
 
-    // Ctrl+T works anywhere in the window and says why where it cannot tune. In the menu the
-    // entry names the selected row's frequency, or is disabled where there is none; it reads as
-    // the plain command again once the menu closes, so that the key keeps working.
-    m_tuneAction =
-        windowAction(QStringLiteral("tuneAction"), TuneText, QKeySequence(Qt::CTRL | Qt::Key_T));
-    connect(m_tuneAction, &QAction::triggered, this, &Form1::tuneSelectedRow);
-    connect(m_tableMenu, &QMenu::aboutToHide, this, [this] {
-        m_tuneAction->setText(TuneText);
-        m_tuneAction->setEnabled(true);
-    });
+    m_radioTuning = new RadioTuning(m_environment.options.rig, *ListView1, *m_rowStatus,
+                                    *m_environment.messages, *menu, this);
+}
+
+template <typename T> T& Form1::built(T* part) const
+{
+    Q_ASSERT_X(part, "Form1", "a part of the window was used before it was made");
+    return *part;
 }
 
 bool Form1::onAirMarking() const
 {
-    return m_rowStatus->onAir();
+    return built(m_onAirMarking).isOn();
 }
 
-void Form1::setOnAirMarking(bool on, AskedFrom from)
+bool Form1::rowTimesRead() const
 {
-    if (!on) {
-        m_rowStatus->switchOnAirOff();
-    } else if (!m_rowStatus->switchOnAirOn(
-                   schedule::AirInstant::fromSystemTime(m_environment.clock->systemTimeUtc()))) {
-        const QString text = QStringLiteral("Keine Sendezeiten in der Datei gefunden.");
-        // Before the window only the loaders' boxes are shown.
-        if (from == AskedFrom::CommandLine)
-            std::fputs(qPrintable(QStringLiteral("tolvar: ") + text + u'\n'), stderr);
-        else
-            m_environment.messages->show(MessageIcon::Information, text);
-    }
-    m_onAirAction->setChecked(m_rowStatus->onAir());
-}
-
-void Form1::onAirClockTick()
-{
-    // The clock is read for the marking only while it is on.
-    if (onAirMarking())
-        m_rowStatus->clockTicked(
-            schedule::AirInstant::fromSystemTime(m_environment.clock->systemTimeUtc()));
-}
-
-void Form1::tuneSelectedRow()
-{
-    const int item = ListView1->selectedItem();
-    if (item == 0) {
-        m_environment.messages->show(MessageIcon::Warning, schedule::NoRowSelectedText);
-        return;
-    }
-    const std::optional<quint64> hz =
-        schedule::rigFrequencyHz(ListView1->items().cellText(item, 0));
-    if (!hz) {
-        m_environment.messages->show(MessageIcon::Warning, NotAFrequencyText);
-        return;
-    }
-    m_tuneRows.insert(*hz, item);
-    m_rig->tune(*hz);
-}
-
-void Form1::rigTuned(quint64 hz)
-{
-    if (const int item = m_tuneRows.value(hz))
-        m_rowStatus->setTunedItem(item);
-}
-
-void Form1::rigFailed(quint64, const QString& message)
-{
-    m_waitingRigMessage = message;
-    showRigMessage();
-}
-
-void Form1::showRigMessage()
-{
-    if (m_rigMessageOpen || m_waitingRigMessage.isEmpty())
-        return;
-    if (QApplication::activeModalWidget()) {
-        // Another box is open: the message waits until it is closed.
-        QTimer::singleShot(250, this, &Form1::showRigMessage);
-        return;
-    }
-    m_rigMessageOpen = true;
-    const QString text = std::exchange(m_waitingRigMessage, QString());
-    m_environment.messages->show(MessageIcon::Warning, text);
-    m_rigMessageOpen = false;
-    // One that came while the box was open.
-    showRigMessage();
-}
-
-void Form1::showTableMenu(const QPoint& globalPos)
-{
-    const int item = ListView1->selectedItem();
-    m_copyRowAction->setEnabled(item > 0);
-    if (item == 0) {
-        m_tuneAction->setText(TuneText);
-        m_tuneAction->setEnabled(false);
-    } else {
-        // Only a cell that reads as a frequency is shown: its digits and point as they stand.
-        const QStringView cell = ListView1->items().cellText(item, 0);
-        const bool isFrequency = schedule::rigFrequencyHz(cell).has_value();
-        m_tuneAction->setText(isFrequency ? TuneToText.arg(cell) : NotAFrequencyText);
-        m_tuneAction->setEnabled(isFrequency);
-    }
-    m_tableMenu->popup(globalPos);
+    return built(m_rowStatus.get()).rowTimesRead();
 }
 
 void Form1::showCentred()
@@ -428,14 +311,46 @@ void Form1::showCentred()
     // A Wayland compositor places every window itself and ignores a position asked for; the
     // window asks for none there.
     const bool placesItself = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && placesItself) {
-        const QRect available = screen->availableGeometry();
-        move(available.center() - rect().center());
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen && placesItself) {
+        // The frame is known once the window manager has put one around the window; until
+        // then one as high as the style's title bar is assumed.
+        placeInside(screen->availableGeometry(),
+                    QMargins(0, style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0));
     }
     show();
+    if (screen && placesItself) {
+        // Placed again for the frame as it is known now: none on some platforms; a window
+        // manager reports its frame later, and followFrame() then places the window again.
+        placeInside(screen->availableGeometry(), frameMargins());
+        m_placingOnScreen = true;
+    }
     // Wayland's decorations are made as the window is shown, after the first resize.
     followFrame();
     ListView1->setFocus(Qt::OtherFocusReason);
+}
+
+QMargins Form1::frameMargins() const
+{
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
+}
+
+void Form1::placeInside(const QRect& available, const QMargins& frame)
+{
+    // The window opens at its own size where that fits. Where it does not (a small screen, a
+    // large scale factor), it takes the largest size that does, so that its title bar can be
+    // grabbed and as much as possible of it is seen.
+    const QSize own(twips::toPixels(ClientWidthTwips), twips::toPixels(ClientHeightTwips));
+    const QSize client = own.boundedTo(available.size().shrunkBy(frame));
+    if (client != size())
+        resize(client);
+    QRect outer(QPoint(), client.grownBy(frame));
+    outer.moveCenter(available.center());
+    // Centred, but never above or left of the area.
+    move(std::max(outer.left(), available.left()), std::max(outer.top(), available.top()));
 }
 
 void Form1::paintEvent(QPaintEvent* event)
@@ -444,6 +359,12 @@ void Form1::paintEvent(QPaintEvent* event)
     // The picture is drawn at its own size from the top-left corner, never scaled or tiled,
     // on teal where it ends.
     m_background.draw(painter, event->region(), QColor(0, 128, 128));
+    // The rows' times are read for the on-air marking once the window has been drawn, off
+    // the way to its first frame: switching the marking on then only judges them.
+    if (!m_rowTimesAsked) {
+        m_rowTimesAsked = true;
+        QTimer::singleShot(0, this, [this] { built(m_rowStatus.get()).readRowTimes(); });
+    }
 }
 
 void Form1::resizeEvent(QResizeEvent* event)
@@ -462,6 +383,14 @@ void Form1::moveEvent(QMoveEvent* event)
 
 void Form1::followFrame()
 {
+    // Once a window manager has put its frame around a window placed on the screen, the
+    // window is placed again if the frame takes it past the screen's edge.
+    if (m_placingOnScreen && isVisible() && frameGeometry() != geometry()) {
+        m_placingOnScreen = false;
+        const QScreen* screen = QWidget::screen();
+        if (screen && !screen->availableGeometry().contains(frameGeometry()))
+            placeInside(screen->availableGeometry(), frameMargins());
+    }
     // The widths follow the outer width, frame included, that the platform reports now.
     if (isVisible() && frameGeometry().width() != m_laidOutWidth)
         Form_Resize();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -17,14 +16,15 @@ enum class JumpDirection;
 
 class Clock;
 class ListView;
-class RigClient;
+class OnAirMarking;
+class RadioTuning;
 class RowStatus;
 class MessageSink;
-class QAction;
 class QDateTime;
 class QLabel;
-class QMenu;
 class QLineEdit;
+class QMargins;
+class QRect;
 class QPushButton;
 class QTimer;
 class RichTextBox;
@@ -42,6 +42,15 @@ struct Form1Environment {
 
 // The program's one window: the schedule table with its search, the notes pane with its
 // search, the clock, and the notice. Creating it runs Form_Load, which loads both files.
+//
+// The window holds its controls, their geometry and their event handlers, and wires in the
+// additions beyond them (the table's menu, the on-air marking, tuning the radio), each a class
+// of its own, in one place: createAdditions().
+//
+// The names of the controls (also their object names), of the event handlers (`Form_Load`,
+// `cmdSearch_Click` …), of the steps `LoadSchedule`, `LoadTextFile` and `GetUtcTime`, and of
+// `NotesSearchStart` are the program's contract with automation tools and with the behaviour
+// they describe; everything else follows the project's scheme (camelCase, `m_` members).
 class Form1 : public QWidget {
     Q_OBJECT
 public:
@@ -54,6 +63,9 @@ public:
 
     // Whether the rows on air now are highlighted (the table menu's checkable entry, Ctrl+J).
     bool onAirMarking() const;
+    // Whether the rows' times have been read for the marking (after the first paint, or when
+    // the marking was switched on before).
+    bool rowTimesRead() const;
 
     // Client area at creation, in twips.
     static constexpr int ClientWidthTwips = 15075;
@@ -69,25 +81,17 @@ protected:
 
 private:
     void createControls();
+    // Makes the additions beyond the window's own controls and wires them in: the table's
+    // context menu and its entries, whose shortcuts work anywhere in the window.
+    void createAdditions();
     void connectEvents();
-    // Beyond the window's own controls: the table's context menu and the shortcuts of its
-    // entries, which work anywhere in the window.
-    void createTableMenu();
-    void showTableMenu(const QPoint& globalPos);
-    // Switches the on-air marking; from the menu a file without times is reported in a box,
-    // at a start with --on-air on standard error.
-    enum class AskedFrom { User, CommandLine };
-    void setOnAirMarking(bool on, AskedFrom from);
-    // Timer1's tick, for the marking: the clock labels keep their own handler.
-    void onAirClockTick();
-    // Tunes the radio to the selected row's column 1 (the menu entry, Ctrl+T); without a row
-    // or a frequency there, a box says so.
-    void tuneSelectedRow();
-    void rigTuned(quint64 hz);
-    void rigFailed(quint64 hz, const QString& message);
-    // Shows the radio's failure, never over another box: one that comes while a box is open
-    // waits for it (only the newest).
-    void showRigMessage();
+    // A part that an event handler or a timer's slot uses; debug builds stop where one is
+    // used before it was made.
+    template <typename T> T& built(T* part) const;
+    // Sizes and moves the window into `available`, for a frame of `frame` around it.
+    void placeInside(const QRect& available, const QMargins& frame);
+    // The frame around the window as the platform reports it now.
+    QMargins frameMargins() const;
     // Runs Form_Resize again where the platform has reported a frame of another width since
     // it ran: a platform may report the frame only after the first resize.
     void followFrame();
@@ -114,6 +118,8 @@ private:
     Form1Environment m_environment;
     // The outer width, frame included, that the last Form_Resize read, in pixels.
     int m_laidOutWidth = -1;
+    // Shown on a screen whose frame has not been reported yet.
+    bool m_placingOnScreen = false;
     background::Picture m_background{background::PicturePath};
 
     QLineEdit* txtSearch = nullptr;
@@ -133,19 +139,11 @@ private:
     QLabel* Lblanweisung = nullptr;
     QTimer* Timer1 = nullptr;
 
-    QMenu* m_tableMenu = nullptr;
-    QAction* m_copyRowAction = nullptr;
-    QAction* m_nextMarkAction = nullptr;
-    QAction* m_previousMarkAction = nullptr;
-    QAction* m_onAirAction = nullptr;
-    QAction* m_tuneAction = nullptr;
+    // The additions, made before the first point where an event loop can run.
     std::unique_ptr<RowStatus> m_rowStatus;
-
-    RigClient* m_rig = nullptr;
-    // The row each frequency asked for was read from (the newest for each frequency).
-    QHash<quint64, int> m_tuneRows;
-    bool m_rigMessageOpen = false;
-    QString m_waitingRigMessage;
+    OnAirMarking* m_onAirMarking = nullptr;
+    RadioTuning* m_radioTuning = nullptr;
+    bool m_rowTimesAsked = false;
 
     // Where the next notes search begins: 0 for the top, else the 1-based position just
     // past the occurrence found last.

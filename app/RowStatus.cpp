@@ -1,6 +1,6 @@
 #include "RowStatus.h"
 
-RowStatus::RowStatus(ListViewModel& rows) : m_rows(rows), m_schedule(rows)
+RowStatus::RowStatus(ListViewModel& rows) : m_rows(rows)
 {
     m_rows.setRowAnnotations(this);
 }
@@ -10,13 +10,20 @@ RowStatus::~RowStatus()
     m_rows.setRowAnnotations(nullptr);
 }
 
+void RowStatus::readRowTimes()
+{
+    if (!m_schedule)
+        m_schedule.emplace(m_rows);
+}
+
 bool RowStatus::switchOnAirOn(const schedule::AirInstant& now)
 {
     if (m_onAir)
         return true;
-    if (!m_schedule.anyReadableTime())
+    readRowTimes();
+    if (!m_schedule->anyReadableTime())
         return false;
-    m_schedule.update(now);
+    m_schedule->update(now);
     m_onAir = true;
     announceRowsOnAir();
     return true;
@@ -33,7 +40,7 @@ void RowStatus::switchOnAirOff()
 void RowStatus::clockTicked(const schedule::AirInstant& now)
 {
     if (m_onAir)
-        m_rows.rowsAnnotated(m_schedule.update(now));
+        m_rows.rowsAnnotated(m_schedule->update(now));
 }
 
 void RowStatus::setTunedItem(int item)
@@ -51,9 +58,10 @@ void RowStatus::setTunedItem(int item)
 
 ListViewModel::RowCue RowStatus::cue(int item) const
 {
-    if (!m_onAir || item < 1 || item > m_schedule.itemCount())
+    // The marking is on only once the rows' times have been read.
+    if (!m_onAir || item < 1 || item > m_schedule->itemCount())
         return ListViewModel::RowCue::None;
-    switch (m_schedule.judgement(item).state) {
+    switch (m_schedule->judgement(item).state) {
     case schedule::AirState::OnAir:
         return ListViewModel::RowCue::Strong;
     case schedule::AirState::Irregular:
@@ -66,8 +74,8 @@ ListViewModel::RowCue RowStatus::cue(int item) const
 
 void RowStatus::appendNotes(int item, QStringList& notes) const
 {
-    if (m_onAir && item >= 1 && item <= m_schedule.itemCount()) {
-        const QString note = schedule::airNote(m_schedule.judgement(item));
+    if (m_onAir && item >= 1 && item <= m_schedule->itemCount()) {
+        const QString note = schedule::airNote(m_schedule->judgement(item));
         if (!note.isEmpty())
             notes.append(note);
     }
@@ -81,8 +89,8 @@ void RowStatus::announceRowsOnAir()
     // announced as one range, from the first such row to the last.
     int first = 0;
     int last = 0;
-    for (int item = 1; item <= m_schedule.itemCount(); ++item) {
-        if (m_schedule.judgement(item).state != schedule::AirState::Off) {
+    for (int item = 1; item <= m_schedule->itemCount(); ++item) {
+        if (m_schedule->judgement(item).state != schedule::AirState::Off) {
             first = first == 0 ? item : first;
             last = item;
         }

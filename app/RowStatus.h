@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "platform/ListViewModel.h"
@@ -13,12 +14,17 @@ class RowStatus : public ListViewModel::RowAnnotations {
 public:
     static inline const QString TunedNote = QStringLiteral("Empfänger abgestimmt");
 
-    // Reads every row's time and days, once (the dates when first needed): made once the
-    // schedule is loaded, while it is fresh in memory. The model keeps its rows from then on.
+    // Made before the schedule is loaded; the model keeps its rows once they are loaded.
     explicit RowStatus(ListViewModel& rows);
     ~RowStatus() override;
     RowStatus(const RowStatus&) = delete;
     RowStatus& operator=(const RowStatus&) = delete;
+
+    // Reads every row's time and days, once (the dates when first needed), if not read yet.
+    // The window calls it once the schedule is loaded and the window has been drawn, so that
+    // switching the marking on only judges; switching it on reads them too if it comes first.
+    void readRowTimes();
+    bool rowTimesRead() const { return m_schedule.has_value(); }
 
     // Switches the on-air marking on, judged at `now`.
     // Returns false, and stays off, when no row has a time that can be on air.
@@ -42,7 +48,7 @@ private:
     void announceRowsOnAir();
 
     ListViewModel& m_rows;
-    schedule::AirSchedule m_schedule;
+    std::optional<schedule::AirSchedule> m_schedule;
     bool m_onAir = false;
     int m_tunedItem = 0;
 };

@@ -231,7 +231,7 @@ bool RichTextBox::boldAt(int position) const
 
 QColor RichTextBox::plainTextColor() const
 {
-    // The design's black, unless it would vanish on a dark base.
+    // Black, the pane's text colour, unless it would vanish on a dark base.
     const QPalette& p = palette();
     return colornumber::readableOn(QColor(0, 0, 0), p.color(QPalette::Base),
                                    p.color(QPalette::Text));
