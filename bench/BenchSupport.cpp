@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include "platform/WholeFileReader.h"
@@ -332,6 +333,23 @@ void installProgram(const QString& executable, const QString& folder)
 
 namespace {
 
+// The offscreen platform with one screen of 1920 x 1080 pixels, as a desktop has. Its own
+// screen of 800 x 600 is smaller than the window, which would then open at a smaller size.
+QString desktopOffscreenPlatform()
+{
+    static QTemporaryDir folder;
+    static const QString platform = [] {
+        const QString path = folder.filePath(QStringLiteral("screen.json"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1920, )"
+                       R"("height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96}]})") < 0)
+            return QStringLiteral("offscreen");
+        return QStringLiteral("offscreen:configfile=") + path;
+    }();
+    return platform;
+}
+
 // A size in bytes from the process's status file: `field` is "VmRSS:" (resident now) or
 // "VmHWM:" (the resident peak).
 qint64 statusBytesOf(qint64 pid, const char* field)
@@ -366,7 +384,7 @@ ProgramRun watch(const QString& program, const QStringList& arguments, const QSt
     ProgramRun run;
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), desktopOffscreenPlatform());
     environment.insert(QStringLiteral("QT_PLUGIN_PATH"), probeFolder);
     environment.insert(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("tolvarprobe"));
     environment.insert(QStringLiteral("TOLVAR_PROBE_QUIT"), quit ? QStringLiteral("1") : QString());

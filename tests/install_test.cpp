@@ -330,7 +330,7 @@ void InstallTest::installRunReinstallUninstall()
     // reads the schedule from the link target's folder, and names itself as its desktop entry.
     QVERIFY(writeFile(programFolder + QStringLiteral("/tolvar.csv"), UserSchedule));
     QProcessEnvironment programEnv = env;
-    programEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    programEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), desktopOffscreenPlatform());
     programEnv.insert(QStringLiteral("TOLVAR_PROBE_WINDOW"), QStringLiteral("1"));
     const ProgramRun run = runWatched(link, {}, programEnv);
     QVERIFY2(run.finished && run.exitCode == 0, describe(run));
