@@ -15,9 +15,9 @@ struct SystemTime;
 namespace schedule {
 
 // Whether a row is on air at an instant: not at all, on air but only irregularly (the row's
-// days say "irr", "alt", "tent", "test", "spur", "harm", "imod", "Haj" or "Ram", or one of them
-// before a day form, as "altFr"), on air, or not on air but starting soon: within the minutes
-// asked for, on a day (and within the dates) on which the row runs.
+// days say "irr", "alt", "tent", "test", "spur", "harm", "imod", "Haj" or "Ram", or "irr" or
+// "alt" before a day form, as "altFr"), on air, or not on air but starting soon: within the
+// minutes asked for, on a day (and within the dates) on which the row runs.
 enum class AirState : std::uint8_t { Off = 0, Irregular = 1, OnAir = 2, ComingUp = 3 };
 
 // How far ahead the window looks for rows that start soon: a row whose slot starts 1 to 60
