@@ -66,6 +66,7 @@ ListViewModel::RowCue RowStatus::cue(int item) const
         return ListViewModel::RowCue::Strong;
     case schedule::AirState::Irregular:
         return ListViewModel::RowCue::Weak;
+    case schedule::AirState::ComingUp: // not looked for yet: the schedule does not look ahead
     case schedule::AirState::Off:
         break;
     }

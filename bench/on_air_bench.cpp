@@ -1,8 +1,9 @@
-// What is on air now, on the largest schedule (32767 rows): judging every row the first time
-// (the window reads each row's time and days right after loading, so the first judgement
-// reads only the dates it needs) and again at a minute change, each against the floor of one
-// plain pass that reads every row's time and days cells from the same model and touches their
-// characters. Reading the times, and both together, are reported for information.
+// What is on air now and what starts within the hour, on the largest schedule (32767 rows):
+// judging every row the first time (the window reads each row's time and days right after
+// loading, so the first judgement reads only the dates it needs) and again at a minute change,
+// each against the floor of one plain pass that reads every row's time and days cells from the
+// same model and touches their characters. Reading the times, both together, and a minute
+// change that does not look ahead are reported for information.
 #include <QtTest>
 #include <optional>
 
@@ -44,7 +45,7 @@ private slots:
     void minuteChange();
 
 private:
-    // The rows on air and irregular at `now`, each row parsed and judged on its own.
+    // The rows on air, irregular and coming up at `now`, each row parsed and judged on its own.
     int countOnAir(const QDateTime& now) const;
 
     const bench::GeneratedFiles& m_files = bench::GeneratedFiles::instance();
@@ -66,7 +67,10 @@ int OnAirBench::countOnAir(const QDateTime& now) const
         const schedule::AirRule rule =
             schedule::parseAirRule(m_table.cellText(item, 1), m_table.cellText(item, 2),
                                    m_table.cellText(item, 9), m_table.cellText(item, 10));
-        count += schedule::judgeAir(rule, instant).state != schedule::AirState::Off ? 1 : 0;
+        count += schedule::judgeAir(rule, instant, schedule::ComingUpMinutes).state !=
+                         schedule::AirState::Off
+                     ? 1
+                     : 0;
     }
     return count;
 }
@@ -76,9 +80,13 @@ void OnAirBench::firstJudgement()
     const schedule::AirInstant instant = schedule::AirInstant::fromUtc(Judged);
     size_t changed = 0;
     std::optional<schedule::AirSchedule> made;
-    const bench::Paired first = bench::timePaired(
-        bench::runs(), {{}, [&] { g_sink = readTimeAndDays(m_table); }},
-        {[&] { made.emplace(m_table); }, [&] { changed = made->update(instant).size(); }});
+    const auto make = [&] {
+        made.emplace(m_table);
+        made->setComingUpWithin(schedule::ComingUpMinutes);
+    };
+    const bench::Paired first =
+        bench::timePaired(bench::runs(), {{}, [&] { g_sink = readTimeAndDays(m_table); }},
+                          {make, [&] { changed = made->update(instant).size(); }});
     const bool holds = bench::reportRatio(
         QStringLiteral("on air: judge all rows the first time (times read at load)"), first,
         QStringLiteral("read time and days cells"), 1.5);
@@ -92,11 +100,12 @@ void OnAirBench::firstJudgement()
         bench::timePaired(bench::runs(), {{}, [&] { g_sink = readTimeAndDays(m_table); }},
                           {{}, [&] {
                                schedule::AirSchedule airs(m_table);
+                               airs.setComingUpWithin(schedule::ComingUpMinutes);
                                g_sink = qint64(airs.update(instant).size());
                            }});
     bench::reportRatio(QStringLiteral("on air: reading and judging in one"), both,
                        QStringLiteral("read time and days cells"), bench::NoBudget);
-    // The first update reports every row that is on air, as judged row by row.
+    // The first update reports every row that is on air or coming up, as judged row by row.
     const int expected = countOnAir(Judged);
     QVERIFY(expected > largefiles::MaxRows / 50);
     QCOMPARE(int(changed), expected);
@@ -106,6 +115,7 @@ void OnAirBench::firstJudgement()
 void OnAirBench::minuteChange()
 {
     schedule::AirSchedule airs(m_table);
+    airs.setComingUpWithin(schedule::ComingUpMinutes);
     const schedule::AirInstant before = schedule::AirInstant::fromUtc(Judged);
     const schedule::AirInstant after = schedule::AirInstant::fromUtc(Judged.addSecs(60));
     size_t changed = 0;
@@ -113,8 +123,9 @@ void OnAirBench::minuteChange()
         bench::runs(), {{}, [&] { g_sink = readTimeAndDays(m_table); }},
         {[&] { airs.update(before); }, [&] { changed = airs.update(after).size(); }});
 
-    // At 19:00 many slots end and start.
+    // At 19:00 many slots end and start; those starting at 19:00 were coming up before.
     QVERIFY(changed > size_t(largefiles::MaxRows / 100));
+    QVERIFY(airs.count(schedule::AirState::ComingUp) > largefiles::MaxRows / 100);
     int onAir = 0;
     for (int item = 1; item <= airs.itemCount(); ++item)
         onAir += airs.judgement(item).state != schedule::AirState::Off ? 1 : 0;
@@ -122,6 +133,16 @@ void OnAirBench::minuteChange()
     const bool holds =
         bench::reportRatio(QStringLiteral("on air: judge all rows again at a minute change"),
                            paired, QStringLiteral("read time and days cells"), 1.5);
+
+    // The same without looking ahead, as before rows could be coming up (information).
+    schedule::AirSchedule onAirOnly(m_table);
+    const bench::Paired withoutComingUp =
+        bench::timePaired(bench::runs(), {{}, [&] { g_sink = readTimeAndDays(m_table); }},
+                          {[&] { onAirOnly.update(before); },
+                           [&] { g_sink = qint64(onAirOnly.update(after).size()); }});
+    bench::reportRatio(QStringLiteral("on air: a minute change without looking ahead"),
+                       withoutComingUp, QStringLiteral("read time and days cells"),
+                       bench::NoBudget);
 
     // A tick within the same minute does no work on the rows (information).
     const bench::Timing sameMinute =

@@ -1,5 +1,6 @@
 #include "OnAir.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <type_traits>
@@ -30,7 +31,9 @@ constexpr int dateKey(int month, int day)
 
 AirDay airDay(const QDate& date)
 {
-    return {std::uint8_t(date.month()), std::uint8_t(date.day()), std::uint8_t(date.dayOfWeek())};
+    return {std::uint8_t(date.month()), std::uint8_t(date.day()), std::uint8_t(date.dayOfWeek()),
+            std::uint8_t(date.daysInMonth()),
+            std::uint8_t(date.addDays(-date.day()).daysInMonth())};
 }
 
 bool isDigit(QChar c)
@@ -267,6 +270,23 @@ std::uint16_t dayAndMonth(QStringView text)
     return 0;
 }
 
+// "1WeFr": the first Wednesday of the month and the Friday after it, for the first to the
+// fourth weekday and any other weekday after it. Returns false for another text.
+bool weekdayPair(QStringView text, AirRule& rule)
+{
+    if (text.size() != 5 || text[0] < u'1' || text[0] > u'4')
+        return false;
+    const int first = weekdayName(text, 1);
+    const int second = weekdayName(text, 3);
+    if (first == 0 || second == 0 || first == second)
+        return false;
+    rule.dayKind = AirRule::WeekdayPair;
+    rule.weekdays = weekdayBit(first);
+    rule.nth = std::uint8_t(digit(text[0]));
+    rule.pairGap = std::uint8_t((second - first + 7) % 7);
+    return true;
+}
+
 // The days forms other than the mode and irregular words. Returns false for an unreadable one.
 bool parseDayForm(QStringView text, AirRule& rule)
 {
@@ -295,7 +315,23 @@ bool parseDayForm(QStringView text, AirRule& rule)
             rule.dayMonth = key;
             return true;
         }
-        return false;
+        return weekdayPair(text, rule);
+    }
+    // "Last7": the last Sunday of the month, "Last1" to "Last6" Monday to Saturday.
+    if (text.size() == 5 && startsWithWord(text, "last")) {
+        if (text[4] < u'1' || text[4] > u'7')
+            return false;
+        rule.dayKind = AirRule::LastWeekday;
+        rule.weekdays = weekdayBit(digit(text[4]));
+        return true;
+    }
+    // "MF-15": Monday to Friday, up to the 15th of the month.
+    if (equalsWord(text, "mf-15")) {
+        rule.dayKind = AirRule::EarlyWeekdays;
+        rule.weekdays =
+            weekdayBit(1) | weekdayBit(2) | weekdayBit(3) | weekdayBit(4) | weekdayBit(5);
+        rule.nth = 15;
+        return true;
     }
     if (const std::uint8_t mask = weekdayNames(text)) {
         rule.dayKind = AirRule::Weekdays;
@@ -325,18 +361,21 @@ Q_NEVER_INLINE void parseDaysText(QStringView text, AirRule& rule)
     case 3:
         if (equalsWord(text, "usb") || equalsWord(text, "lsb"))
             return everyDay(false);
-        if (equalsWord(text, "irr") || equalsWord(text, "alt"))
+        if (equalsWord(text, "irr") || equalsWord(text, "alt") || equalsWord(text, "haj") ||
+            equalsWord(text, "ram"))
             return everyDay(true);
         break;
     case 4:
-        if (equalsWord(text, "tent") || equalsWord(text, "test") || equalsWord(text, "spur"))
+        if (equalsWord(text, "tent") || equalsWord(text, "test") || equalsWord(text, "spur") ||
+            equalsWord(text, "harm") || equalsWord(text, "imod"))
             return everyDay(true);
         break;
     default:
         break;
     }
-    // "irrSa": irregular, on the day named after it.
-    if (startsWithWord(text, "irr")) {
+    // "irrSa", "altFr": irregular, on the days named after it ("alt": every other one of them,
+    // which we cannot tell apart).
+    if (startsWithWord(text, "irr") || startsWithWord(text, "alt")) {
         const QStringView rest = text.mid(3).trimmed();
         if (!rest.isEmpty() && parseDayForm(rest, rule)) {
             rule.irregular = true;
@@ -374,15 +413,42 @@ Q_ALWAYS_INLINE void parseRule(AirRule& rule, QStringView time, QStringView days
     rule.lastDate = parseDate(lastDate);
 }
 
+// The n-th of its weekday that the day `dayOfMonth` (1..31) is in its month.
+constexpr int weekOfMonth(int dayOfMonth)
+{
+    return (dayOfMonth - 1) / 7 + 1;
+}
+
+// "1WeFr" on `day`: the first Wednesday itself, or a Friday two days after the first Wednesday,
+// which for the fourth may lie in the month before.
+Q_NEVER_INLINE bool pairMatches(const AirRule& rule, const AirDay& day)
+{
+    if ((rule.weekdays & weekdayBit(day.weekday)) != 0)
+        return weekOfMonth(day.day) == rule.nth;
+    const int firstWeekday = (day.weekday + 6 - rule.pairGap) % 7 + 1;
+    if ((rule.weekdays & weekdayBit(firstWeekday)) == 0)
+        return false;
+    int firstDay = day.day - rule.pairGap;
+    if (firstDay < 1)
+        firstDay += day.previousMonthDays;
+    return weekOfMonth(firstDay) == rule.nth;
+}
+
 Q_ALWAYS_INLINE bool dayMatches(const AirRule& rule, const AirDay& day)
 {
     switch (rule.dayKind) {
     case AirRule::Weekdays:
         return (rule.weekdays & weekdayBit(day.weekday)) != 0;
     case AirRule::NthWeekday:
-        return (rule.weekdays & weekdayBit(day.weekday)) != 0 && (day.day - 1) / 7 + 1 == rule.nth;
+        return (rule.weekdays & weekdayBit(day.weekday)) != 0 && weekOfMonth(day.day) == rule.nth;
     case AirRule::DayOfYear:
         return rule.dayMonth == dateKey(day.month, day.day);
+    case AirRule::LastWeekday:
+        return (rule.weekdays & weekdayBit(day.weekday)) != 0 && day.day + 7 > day.monthDays;
+    case AirRule::EarlyWeekdays:
+        return (rule.weekdays & weekdayBit(day.weekday)) != 0 && day.day <= rule.nth;
+    case AirRule::WeekdayPair:
+        return pairMatches(rule, day);
     default:
         return false;
     }
@@ -428,6 +494,44 @@ Q_ALWAYS_INLINE const AirDay* slotStartDay(const AirRule& rule, const AirInstant
     return startDay != nullptr && dayMatches(rule, *startDay) ? startDay : nullptr;
 }
 
+// The day on which the rule's slot starts 1 to `within` minutes after `now`, when its days
+// match that day (the dates not looked at); otherwise null. A slot that starts after midnight
+// starts on the day after.
+Q_ALWAYS_INLINE const AirDay* comingUpDay(const AirRule& rule, const AirInstant& now, int within)
+{
+    if (rule.end == 0 || rule.dayKind == AirRule::NeverDay || !now.isValid())
+        return nullptr;
+    int until = rule.start - now.minuteOfDay();
+    const AirDay* startDay = &now.today();
+    if (until <= 0) {
+        until += MinutesPerDay;
+        startDay = &now.dayAfter();
+    }
+    if (until > within)
+        return nullptr;
+    return dayMatches(rule, *startDay) ? startDay : nullptr;
+}
+
+// The minutes from `now` to the rule's next start, 1..1440.
+int minutesUntilStart(const AirRule& rule, const AirInstant& now)
+{
+    const int until = rule.start - now.minuteOfDay();
+    return until <= 0 ? until + MinutesPerDay : until;
+}
+
+AirJudgement judgementOf(const AirRule& rule, AirState state, const AirInstant& now)
+{
+    if (state == AirState::Off)
+        return {};
+    AirJudgement judgement;
+    judgement.state = state;
+    judgement.endMinute = rule.end;
+    judgement.startMinute = rule.start;
+    judgement.minutesToStart = state == AirState::ComingUp ? minutesUntilStart(rule, now) : 0;
+    judgement.irregular = rule.irregular;
+    return judgement;
+}
+
 // In the table of all rows, a first date that marks the row's dates as not read yet.
 constexpr std::uint16_t DatesNotRead = 0xFFFF;
 
@@ -436,6 +540,13 @@ QString clockText(int minutes)
     return QStringLiteral("%1:%2")
         .arg(minutes / 60, 2, 10, QChar(u'0'))
         .arg(minutes % 60, 2, 10, QChar(u'0'));
+}
+
+// The local clock's time at `utcMinute`, `offsetMinutes` from UTC: "19:30 Ortszeit".
+QString localClockText(int utcMinute, int offsetMinutes)
+{
+    const int local = ((utcMinute + offsetMinutes) % MinutesPerDay + MinutesPerDay) % MinutesPerDay;
+    return clockText(local) + QStringLiteral(" Ortszeit");
 }
 
 } // namespace
@@ -449,6 +560,7 @@ AirInstant AirInstant::fromUtc(const QDateTime& utc)
     instant.m_date = inUtc.date();
     instant.m_today = airDay(instant.m_date);
     instant.m_dayBefore = airDay(instant.m_date.addDays(-1));
+    instant.m_dayAfter = airDay(instant.m_date.addDays(1));
     instant.m_minute = inUtc.time().hour() * 60 + inUtc.time().minute();
     return instant;
 }
@@ -473,12 +585,52 @@ bool hasReadableTime(const AirRule& rule)
     return rule.end != 0;
 }
 
-AirJudgement judgeAir(const AirRule& rule, const AirInstant& now)
+AirJudgement judgeAir(const AirRule& rule, const AirInstant& now, int comingUpWithin)
 {
     const AirDay* startDay = slotStartDay(rule, now);
-    if (startDay == nullptr || !datesMatch(rule, *startDay))
-        return {};
-    return {rule.irregular ? AirState::Irregular : AirState::OnAir, rule.end};
+    if (startDay != nullptr && datesMatch(rule, *startDay))
+        return judgementOf(rule, rule.irregular ? AirState::Irregular : AirState::OnAir, now);
+    if (comingUpWithin > 0) {
+        const AirDay* nextDay = comingUpDay(rule, now, comingUpWithin);
+        if (nextDay != nullptr && datesMatch(rule, *nextDay))
+            return judgementOf(rule, AirState::ComingUp, now);
+    }
+    return {};
+}
+
+QString airDescription(const AirJudgement& judgement, int localOffsetSeconds)
+{
+    // An offset of odd seconds is taken to the minute below, as the local clock shows it.
+    const int offset =
+        localOffsetSeconds >= 0 ? localOffsetSeconds / 60 : -((59 - localOffsetSeconds) / 60);
+    switch (judgement.state) {
+    case AirState::OnAir:
+    case AirState::Irregular: {
+        if (judgement.allDay()) {
+            return judgement.irregular ? QStringLiteral("Unregelmäßig rund um die Uhr auf Sendung")
+                                       : QStringLiteral("Rund um die Uhr auf Sendung");
+        }
+        QString text = judgement.irregular ? QStringLiteral("Unregelmäßig auf Sendung bis ")
+                                           : QStringLiteral("Auf Sendung bis ");
+        text += clockText(judgement.endMinute) + QStringLiteral(" UTC");
+        if (offset != 0)
+            text += QStringLiteral(" (") + localClockText(judgement.endMinute, offset) + u')';
+        return text;
+    }
+    case AirState::ComingUp: {
+        // One bracket after the start time: the local time, if it differs, then how soon.
+        QString text = judgement.irregular ? QStringLiteral("Unregelmäßig, beginnt um ")
+                                           : QStringLiteral("Beginnt um ");
+        text += clockText(judgement.startMinute) + QStringLiteral(" UTC (");
+        if (offset != 0)
+            text += localClockText(judgement.startMinute, offset) + QStringLiteral(", ");
+        text += QStringLiteral("in %1 Min.)").arg(judgement.minutesToStart);
+        return text;
+    }
+    case AirState::Off:
+        break;
+    }
+    return {};
 }
 
 QString airNote(const AirJudgement& judgement)
@@ -528,16 +680,38 @@ void AirSchedule::readDates(int item)
         LastDateColumn <= fields ? parseDate(m_rows->cellText(item, LastDateColumn)) : 0;
 }
 
+void AirSchedule::setComingUpWithin(int minutes)
+{
+    minutes = std::clamp(minutes, 0, MinutesPerDay);
+    if (minutes == m_comingUpWithin)
+        return;
+    m_comingUpWithin = minutes;
+    m_judgeAgain = true;
+}
+
+AirJudgement AirSchedule::judgement(int item) const
+{
+    const size_t i = size_t(item - 1);
+    return judgementOf(m_rules[i], m_states[i], m_judgedAt);
+}
+
+int AirSchedule::count(AirState state) const
+{
+    return int(std::count(m_states.begin(), m_states.end(), state));
+}
+
 std::vector<int> AirSchedule::update(const AirInstant& now)
 {
-    if (now == m_judgedAt && now.isValid())
+    if (now == m_judgedAt && now.isValid() && !m_judgeAgain)
         return {};
     m_judgedAt = now;
+    m_judgeAgain = false;
     if (!m_changed)
         m_changed = std::make_unique<int[]>(m_rules.size() + 1);
     // Every item is written at the end of the list and kept only when it changed, without a
     // branch: on a minute change, which rows change is anybody's guess.
     int* const changed = m_changed.get();
+    const int within = m_comingUpWithin;
     size_t count = 0;
     for (size_t i = 0; i < m_rules.size(); ++i) {
         const AirRule& rule = m_rules[i];
@@ -547,6 +721,14 @@ std::vector<int> AirSchedule::update(const AirInstant& now)
                 readDates(int(i) + 1);
             if (datesMatch(rule, *startDay))
                 state = rule.irregular ? AirState::Irregular : AirState::OnAir;
+        }
+        if (state == AirState::Off && within > 0) {
+            if (const AirDay* startDay = comingUpDay(rule, now, within)) {
+                if (rule.firstDate == DatesNotRead)
+                    readDates(int(i) + 1);
+                if (datesMatch(rule, *startDay))
+                    state = AirState::ComingUp;
+            }
         }
         const bool differs = state != m_states[i];
         m_states[i] = state;
