@@ -22,25 +22,26 @@ class QTimer;
 // ConnectTimeoutMs; then every address the name stands for, in the order the lookup gave them,
 // gets a connection attempt of its own of ConnectTimeoutMs, so that an address that does not
 // answer cannot hide the next one (a name of n addresses takes at most (n + 1) ×
-// ConnectTimeoutMs to fail). The answer times out after AnswerTimeoutMs. One command at most is
-// in flight: a frequency asked for meanwhile is kept (only the newest) and sent once the answer
-// has come, so the radio ends on the last frequency asked for. After a command that was not
+// ConnectTimeoutMs to fail to connect). The answer times out after AnswerTimeoutMs. One command at
+// most is in flight: a frequency asked for meanwhile is kept (only the newest) and sent once the
+// answer has come, so the radio ends on the last frequency asked for. After a command that was not
 // answered in time, or answered with something that is not the protocol, the connection is
 // closed, so that a late answer is never taken for the answer to a later command; otherwise the
 // connection stays open while the daemon keeps it, and is opened again when the daemon has
 // closed it.
 //
-// Signals. A frequency that is sent to the daemon (the request taken up) ends in exactly one
-// signal: tuned() when the daemon answered `RPRT 0`, failed() with one German message for the
-// user otherwise. A frequency that waits while another is in flight gets a signal only if it is
-// taken up in turn; it gets none
+// Signals. A request that the client takes up (a tune() while it is idle, or the frequency that
+// waited, when its turn comes) ends in exactly one signal: tuned() when the daemon answered
+// `RPRT 0`, failed() with one German message for the user otherwise. A frequency that waits
+// while another is in flight gets a signal only if it is taken up in turn; it gets none
 //  - when a newer tune() replaces it while it waits, and
 //  - when it is dropped because the request in flight failed: after any failure but the
 //    daemon's own error report `RPRT -n` (after which the daemon is still in step and the
 //    waiting frequency is sent), so that the user hears of a failure once.
 // A request that is in flight when the client is destroyed gets none either. Both signals come
 // through a queued call, never from inside tune(); by then the client has already taken up the
-// frequency that waited, if there was one, and is otherwise idle.
+// frequency that waited, if there was one, and is otherwise idle (unless tune() was called
+// since).
 //
 // A failure to connect names its cause: the connection was refused (nothing listens on the
 // port), the network or the computer cannot be reached, the name was not found, or the time was
