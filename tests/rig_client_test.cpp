@@ -80,10 +80,11 @@ bool hasIpv6Loopback()
 // Set in the copy of this test that runs in a network namespace of its own.
 const char InNamespace[] = "TOLVAR_RIG_TEST_IN_NETWORK_NAMESPACE";
 // In that namespace this network has a route of the type "unreachable", so that a connection
-// there fails with EHOSTUNREACH; every other address but the loopback ones has no route at all
-// and fails with ENETUNREACH. The namespace has no network device but loopback: nothing it does
-// can leave the machine.
+// there fails with EHOSTUNREACH, and the next one a route of the type "prohibit" (EACCES); every
+// other address but the loopback ones has no route at all and fails with ENETUNREACH. The
+// namespace has no network device but loopback: nothing it does can leave the machine.
 const char UnreachableNetwork[] = "198.51.100.0/24";
+const char ProhibitedNetwork[] = "192.0.2.0/24";
 
 // Runs `function` with the data row `tag` again, in a copy of this test inside a new user and
 // network namespace (`unshare -rn`). Skips when this machine does not let a test make one;
@@ -110,11 +111,13 @@ void runInNetworkNamespace(const char* function, const char* tag)
     environment.insert(QLatin1String(InNamespace), QStringLiteral("1"));
     copy.setProcessEnvironment(environment);
     copy.setProcessChannelMode(QProcess::MergedChannels);
-    copy.start(unshare, {QStringLiteral("-rn"), QStringLiteral("sh"), QStringLiteral("-c"),
-                         QStringLiteral("\"$0\" route add unreachable %1 && exec \"$@\"")
-                             .arg(QLatin1String(UnreachableNetwork)),
-                         ip, QCoreApplication::applicationFilePath(),
-                         QStringLiteral("%1:%2").arg(QLatin1String(function), QLatin1String(tag))});
+    copy.start(unshare,
+               {QStringLiteral("-rn"), QStringLiteral("sh"), QStringLiteral("-c"),
+                QStringLiteral("\"$0\" route add unreachable %1 && "
+                               "\"$0\" route add prohibit %2 && exec \"$@\"")
+                    .arg(QLatin1String(UnreachableNetwork), QLatin1String(ProhibitedNetwork)),
+                ip, QCoreApplication::applicationFilePath(),
+                QStringLiteral("%1:%2").arg(QLatin1String(function), QLatin1String(tag))});
     const bool finished = copy.waitForFinished(60000);
     const QString output = QString::fromLocal8Bit(copy.readAll());
     QVERIFY2(finished && copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0,
@@ -370,6 +373,10 @@ void RigClientTest::connectFailures_data()
         << QStringLiteral("198.51.100.1") << Peer::Nobody
         << QStringLiteral("Keine Verbindung zum Empfänger unter %1 (Rechner nicht erreichbar).")
         << true;
+    // A cause the client has no words of its own for is not passed off as another one.
+    QTest::newRow("other cause: prohibited route")
+        << QStringLiteral("192.0.2.1") << Peer::Nobody
+        << QStringLiteral("Keine Verbindung zum Empfänger unter %1.") << true;
 }
 
 // A connection that fails says why, in one message; the request that waited meanwhile is dropped
