@@ -101,8 +101,9 @@ CommandLineResult parseCommandLine(const QStringList& arguments)
         QStringLiteral("Startet mit hervorgehobenen Zeilen, die jetzt auf Sendung sind (Strg+J)."));
     const QCommandLineOption rig(QStringLiteral("rig"),
                                  QStringLiteral("Adresse von rigctld zum Abstimmen des Empfängers "
-                                                "(Strg+T); Vorgabe 127.0.0.1:4532. Eine "
-                                                "IPv6-Adresse steht in Klammern: [::1]:4532."),
+                                                "(Strg+T); Vorgabe %1. Eine "
+                                                "IPv6-Adresse steht in Klammern: [::1]:4532.")
+                                     .arg(RigAddress().text()),
                                  QStringLiteral("HOST:PORT"));
     parser.addOption(onAir);
     parser.addOption(rig);

@@ -4,14 +4,16 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include "radio/RigClient.h"
+
 // The program's command line. The window needs none of it: every option is an addition that
 // is off unless asked for, and nothing of it is stored. It is read from argv before the
 // application object exists, so --help and --version work without a display.
 
 // Where the radio's rigctld listens.
 struct RigAddress {
-    QString host = QStringLiteral("127.0.0.1");
-    quint16 port = 4532;
+    QString host = RigClient::DefaultHost;
+    quint16 port = RigClient::DefaultPort;
     // HOST:PORT, an IPv6 address in brackets.
     QString text() const;
     bool operator==(const RigAddress& o) const { return host == o.host && port == o.port; }

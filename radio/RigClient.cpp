@@ -1,7 +1,9 @@
 #include "RigClient.h"
 
+#include <algorithm>
 #include <array>
 
+#include <QCoreApplication>
 #include <QHostInfo>
 #include <QTcpSocket>
 #include <QTimer>
@@ -32,16 +34,13 @@ const std::array<const char*, 20> ErrorMeanings = {
     "Gerät ausgeschaltet",
 };
 
-// The most digits of n in `RPRT -n` that are taken as an error report.
-constexpr int MaxErrorDigits = 10;
-
-bool isDigits(const QByteArray& bytes)
+// Qt reports a connect() that failed with ENETUNREACH, EHOSTUNREACH or ETIMEDOUT all as
+// QAbstractSocket::NetworkError and tells them apart only by the text of the error, which its
+// socket engine translates in its own context. Translated here the same way, the texts compare
+// equal under any translation that is installed.
+QString socketEngineText(const char* text)
 {
-    for (char c : bytes) {
-        if (c < '0' || c > '9')
-            return false;
-    }
-    return !bytes.isEmpty();
+    return QCoreApplication::translate("QNativeSocketEngine", text);
 }
 
 } // namespace
@@ -103,20 +102,14 @@ void RigClient::openConnection()
 {
     dropConnection();
     m_reusedConnection = false;
-    m_socket = new QTcpSocket(this);
-    // An answer is one short line; more than this is refused long before it matters.
-    m_socket->setReadBufferSize(4096);
-    connect(m_socket, &QTcpSocket::connected, this, &RigClient::onConnected);
-    connect(m_socket, &QTcpSocket::readyRead, this, &RigClient::onReadyRead);
-    connect(m_socket, &QTcpSocket::errorOccurred, this, &RigClient::onSocketError);
-
-    m_connectTimer->start();
+    m_connectFailure.reset();
     if (!m_literalAddress.isNull()) {
         m_addresses = {m_literalAddress};
         connectToNextAddress();
         return;
     }
     m_state = State::LookingUp;
+    m_connectTimer->start();
     m_lookupId = lookUpHost(m_host);
 }
 
@@ -135,6 +128,7 @@ void RigClient::hostLookedUp(const QHostInfo& info)
     if (m_state != State::LookingUp || info.lookupId() != m_lookupId)
         return;
     m_lookupId = -1;
+    m_connectTimer->stop();
     // A name server that cannot be asked, or one that knows no address for the name: either
     // way there is no computer of that name to connect to.
     if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
@@ -145,11 +139,57 @@ void RigClient::hostLookedUp(const QHostInfo& info)
     connectToNextAddress();
 }
 
+// Each address gets a socket and a time of its own: nothing of an earlier attempt (a late
+// signal, a timer) can reach this one.
 void RigClient::connectToNextAddress()
 {
+    dropConnection();
     m_state = State::Connecting;
-    const QHostAddress next = m_addresses.takeFirst();
-    m_socket->connectToHost(next, m_port);
+    ++m_attempt;
+    m_socket = new QTcpSocket(this);
+    // An answer is one short line; more than this is refused long before it matters.
+    m_socket->setReadBufferSize(4096);
+    connect(m_socket, &QTcpSocket::connected, this, &RigClient::onConnected);
+    connect(m_socket, &QTcpSocket::readyRead, this, &RigClient::onReadyRead);
+    connect(m_socket, &QTcpSocket::errorOccurred, this, &RigClient::onSocketError);
+    m_connectTimer->start();
+    // A connect() that fails at once (an unreachable network) reports the error from inside
+    // this call.
+    m_socket->connectToHost(m_addresses.takeFirst(), m_port);
+}
+
+RigClient::ConnectFailure RigClient::connectFailure(const QTcpSocket& socket)
+{
+    switch (socket.error()) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return ConnectFailure::Refused;
+    case QAbstractSocket::SocketTimeoutError:
+        return ConnectFailure::TimedOut;
+    case QAbstractSocket::NetworkError: {
+        const QString text = socket.errorString();
+        if (text == socketEngineText("Network unreachable"))
+            return ConnectFailure::NetworkUnreachable;
+        if (text == socketEngineText("Host unreachable"))
+            return ConnectFailure::HostUnreachable;
+        if (text == socketEngineText("Connection timed out"))
+            return ConnectFailure::TimedOut;
+        return ConnectFailure::Other;
+    }
+    default:
+        return ConnectFailure::Other;
+    }
+}
+
+void RigClient::attemptFailed(ConnectFailure failure)
+{
+    m_connectTimer->stop();
+    dropConnection();
+    m_connectFailure = std::max(m_connectFailure.value_or(failure), failure);
+    if (!m_addresses.isEmpty()) {
+        connectToNextAddress();
+        return;
+    }
+    fail(connectFailureText(*m_connectFailure), false);
 }
 
 void RigClient::onConnected()
@@ -164,7 +204,8 @@ void RigClient::onConnected()
 void RigClient::sendCommand()
 {
     m_state = State::AwaitingAnswer;
-    m_answer.clear();
+    m_answer.reset();
+    m_answerBegun = false;
     m_answerTimer->start();
     // Only digits made here from a number ever go out.
     m_socket->write("F " + QByteArray::number(*m_inFlight) + '\n');
@@ -178,42 +219,28 @@ void RigClient::onReadyRead()
         dropConnection();
         return;
     }
-    m_answer += m_socket->read(MaxAnswerBytes + 1 - m_answer.size());
-    const qsizetype end = m_answer.indexOf('\n');
-    if (end < 0) {
-        if (m_answer.size() > MaxAnswerBytes)
-            fail(unexpectedAnswerText(address()), false);
+    const QByteArray bytes = m_socket->readAll();
+    if (bytes.isEmpty())
         return;
-    }
-    // One line, and nothing after it: a second line would answer nothing we asked.
-    if (end + 1 != m_answer.size() || m_socket->bytesAvailable() > 0) {
+    m_answerBegun = true;
+    switch (m_answer.feed(bytes)) {
+    case RigAnswerReader::Outcome::Incomplete:
+        return;
+    case RigAnswerReader::Outcome::Success:
+        succeed();
+        return;
+    case RigAnswerReader::Outcome::ErrorReport:
+        // The daemon understood and answered: the connection stays usable.
+        fail(errorReportText(QString::fromLatin1(m_answer.errorDigits())), true);
+        return;
+    case RigAnswerReader::Outcome::Unexpected:
         fail(unexpectedAnswerText(address()), false);
         return;
     }
-    handleAnswerLine(m_answer.left(end));
-}
-
-void RigClient::handleAnswerLine(const QByteArray& line)
-{
-    static const QByteArray Report = QByteArrayLiteral("RPRT ");
-    if (line == Report + '0') {
-        succeed();
-        return;
-    }
-    if (line.startsWith(Report + '-')) {
-        const QByteArray digits = line.mid(Report.size() + 1);
-        if (isDigits(digits) && digits.front() != '0' && digits.size() <= MaxErrorDigits) {
-            // The daemon understood and answered: the connection stays usable.
-            fail(errorReportText(QString::fromLatin1(digits)), true);
-            return;
-        }
-    }
-    fail(unexpectedAnswerText(address()), false);
 }
 
 void RigClient::onSocketError()
 {
-    const QAbstractSocket::SocketError error = m_socket->error();
     switch (m_state) {
     case State::Idle:
         // The daemon closed the connection between two requests; the next one opens a new one.
@@ -221,26 +248,21 @@ void RigClient::onSocketError()
         return;
     case State::LookingUp:
         return;
-    case State::Connecting:
-        if (!m_addresses.isEmpty()) {
-            // Try the name's next address once the socket has settled.
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    if (m_state == State::Connecting && m_socket && !m_addresses.isEmpty()) {
-                        m_socket->abort();
-                        connectToNextAddress();
-                    }
-                },
-                Qt::QueuedConnection);
-            return;
-        }
-        fail(error == QAbstractSocket::SocketTimeoutError ? connectTimeoutText(address())
-                                                          : refusedText(address()),
-             false);
+    case State::Connecting: {
+        // Settled once the socket has returned from the call that reported the error.
+        const ConnectFailure failure = connectFailure(*m_socket);
+        m_connectTimer->stop();
+        QMetaObject::invokeMethod(
+            this,
+            [this, attempt = m_attempt, failure] {
+                if (m_state == State::Connecting && m_attempt == attempt)
+                    attemptFailed(failure);
+            },
+            Qt::QueuedConnection);
         return;
+    }
     case State::AwaitingAnswer:
-        if (m_reusedConnection && m_answer.isEmpty()) {
+        if (m_reusedConnection && !m_answerBegun) {
             // The daemon had closed the kept connection before the command reached it (it was
             // stopped, or restarted); the command is sent once more on a new connection.
             m_answerTimer->stop();
@@ -254,13 +276,20 @@ void RigClient::onSocketError()
 
 void RigClient::onConnectTimeout()
 {
-    if (m_state == State::LookingUp) {
+    switch (m_state) {
+    case State::LookingUp:
         abortHostLookup(m_lookupId);
         m_lookupId = -1;
-    } else if (m_state != State::Connecting) {
+        fail(connectTimeoutText(address()), false);
+        return;
+    case State::Connecting:
+        // This address does not answer in time; the next one gets its own time.
+        attemptFailed(ConnectFailure::TimedOut);
+        return;
+    case State::Idle:
+    case State::AwaitingAnswer:
         return;
     }
-    fail(connectTimeoutText(address()), false);
 }
 
 void RigClient::onAnswerTimeout()
@@ -298,7 +327,8 @@ void RigClient::finishRequest()
     m_answerTimer->stop();
     m_state = State::Idle;
     m_inFlight.reset();
-    m_answer.clear();
+    m_answer.reset();
+    m_answerBegun = false;
     m_addresses.clear();
     if (m_waiting) {
         const quint64 next = *m_waiting;
@@ -318,6 +348,23 @@ void RigClient::dropConnection()
     socket->deleteLater();
 }
 
+QString RigClient::connectFailureText(ConnectFailure failure) const
+{
+    switch (failure) {
+    case ConnectFailure::Refused:
+        return refusedText(address());
+    case ConnectFailure::TimedOut:
+        return connectTimeoutText(address());
+    case ConnectFailure::HostUnreachable:
+        return hostUnreachableText(address());
+    case ConnectFailure::NetworkUnreachable:
+        return networkUnreachableText(address());
+    case ConnectFailure::Other:
+        break;
+    }
+    return connectFailedText(address());
+}
+
 QString RigClient::refusedText(const QString& address)
 {
     return QStringLiteral("Keine Verbindung zum Empfänger unter %1 (Verbindung abgelehnt). "
@@ -329,6 +376,23 @@ QString RigClient::connectTimeoutText(const QString& address)
 {
     return QStringLiteral("Keine Verbindung zum Empfänger unter %1 (Zeitüberschreitung).")
         .arg(address);
+}
+
+QString RigClient::networkUnreachableText(const QString& address)
+{
+    return QStringLiteral("Keine Verbindung zum Empfänger unter %1 (Netz nicht erreichbar).")
+        .arg(address);
+}
+
+QString RigClient::hostUnreachableText(const QString& address)
+{
+    return QStringLiteral("Keine Verbindung zum Empfänger unter %1 (Rechner nicht erreichbar).")
+        .arg(address);
+}
+
+QString RigClient::connectFailedText(const QString& address)
+{
+    return QStringLiteral("Keine Verbindung zum Empfänger unter %1.").arg(address);
 }
 
 QString RigClient::hostNotFoundText(const QString& host)

@@ -9,35 +9,52 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "radio/RigAnswerReader.h"
+
 class QHostInfo;
 class QTcpSocket;
 class QTimer;
 
 // A client of Hamlib's network daemon rigctld (or of a program that speaks its protocol): it
-// tunes the radio with `F <Hz>\n` and reads the answer `RPRT 0` or `RPRT -n`.
+// tunes the radio with `F <Hz>\n` and reads the answer `RPRT 0` or `RPRT -n` (RigAnswerReader).
 //
-// Everything runs on the event loop; nothing waits. The name lookup and the connection
-// together time out after ConnectTimeoutMs, the answer after AnswerTimeoutMs. One command at
-// most is in flight: a frequency asked for meanwhile is kept (only the newest) and sent once
-// the answer has come, so the radio ends on the last frequency asked for. After a command that
-// was not answered in time, or answered with something that is not the protocol, the
-// connection is closed, so that a late answer is never taken for the answer to a later command;
-// otherwise the connection stays open while the daemon keeps it, and is opened again when the
-// daemon has closed it.
+// Everything runs on the event loop; nothing waits. The name lookup times out after
+// ConnectTimeoutMs; then every address the name stands for, in the order the lookup gave them,
+// gets a connection attempt of its own of ConnectTimeoutMs, so that an address that does not
+// answer cannot hide the next one (a name of n addresses takes at most (n + 1) ×
+// ConnectTimeoutMs to fail to connect). The answer times out after AnswerTimeoutMs. One command at
+// most is in flight: a frequency asked for meanwhile is kept (only the newest) and sent once the
+// answer has come, so the radio ends on the last frequency asked for. After a command that was not
+// answered in time, or answered with something that is not the protocol, the connection is
+// closed, so that a late answer is never taken for the answer to a later command; otherwise the
+// connection stays open while the daemon keeps it, and is opened again when the daemon has
+// closed it.
 //
-// Each request ends in exactly one signal: tuned() on success, failed() with the one German
-// message for the user otherwise. Both are emitted through a queued call, when the client is
-// ready for the next request.
+// Signals. A request that the client takes up (a tune() while it is idle, or the frequency that
+// waited, when its turn comes) ends in exactly one signal: tuned() when the daemon answered
+// `RPRT 0`, failed() with one German message for the user otherwise. A frequency that waits
+// while another is in flight gets a signal only if it is taken up in turn; it gets none
+//  - when a newer tune() replaces it while it waits, and
+//  - when it is dropped because the request in flight failed: after any failure but the
+//    daemon's own error report `RPRT -n` (after which the daemon is still in step and the
+//    waiting frequency is sent), so that the user hears of a failure once.
+// A request that is in flight when the client is destroyed gets none either. Both signals come
+// through a queued call, never from inside tune(); by then the client has already taken up the
+// frequency that waited, if there was one, and is otherwise idle (unless tune() was called
+// since).
+//
+// A failure to connect names its cause: the connection was refused (nothing listens on the
+// port), the network or the computer cannot be reached, the name was not found, or the time was
+// up. When a name stands for several addresses and all fail, the message names the cause that
+// got the furthest, in this order: refused, time up, computer unreachable, network unreachable.
 class RigClient : public QObject {
     Q_OBJECT
 
 public:
     static constexpr int ConnectTimeoutMs = 1000;
     static constexpr int AnswerTimeoutMs = 2000;
-    // The most bytes of an answer kept while its line is not complete; the longest answer of
-    // the protocol to `F` is a few bytes.
-    static constexpr int MaxAnswerBytes = 64;
 
+    // Where rigctld listens unless it is told otherwise, and so where the client looks first.
     static inline const QString DefaultHost = QStringLiteral("127.0.0.1");
     static constexpr quint16 DefaultPort = 4532;
 
@@ -65,6 +82,9 @@ public:
     // The German messages, for the window and the tests.
     static QString refusedText(const QString& address);
     static QString connectTimeoutText(const QString& address);
+    static QString networkUnreachableText(const QString& address);
+    static QString hostUnreachableText(const QString& address);
+    static QString connectFailedText(const QString& address);
     static QString hostNotFoundText(const QString& host);
     static QString noAnswerText(const QString& address);
     static QString disconnectedText(const QString& address);
@@ -86,17 +106,23 @@ protected:
 
 private:
     enum class State { Idle, LookingUp, Connecting, AwaitingAnswer };
+    // Why an attempt to connect failed, from the least to the most telling: a cause that came
+    // further along the way to the daemon ranks higher.
+    enum class ConnectFailure { Other, NetworkUnreachable, HostUnreachable, TimedOut, Refused };
+
+    static ConnectFailure connectFailure(const QTcpSocket& socket);
+    QString connectFailureText(ConnectFailure failure) const;
 
     void startCommand();
     void openConnection();
     void connectToNextAddress();
+    void attemptFailed(ConnectFailure failure);
     void sendCommand();
     void onConnected();
     void onReadyRead();
     void onSocketError();
     void onConnectTimeout();
     void onAnswerTimeout();
-    void handleAnswerLine(const QByteArray& line);
     void succeed();
     void fail(const QString& message, bool keepConnection);
     void finishRequest();
@@ -110,9 +136,12 @@ private:
     QTimer* m_answerTimer;
     State m_state = State::Idle;
     int m_lookupId = -1;
-    QList<QHostAddress> m_addresses;   // the addresses still to try for this connection
-    std::optional<quint64> m_inFlight; // the frequency being sent or answered
-    std::optional<quint64> m_waiting;  // the newest frequency asked for meanwhile
-    bool m_reusedConnection = false;   // the command went out on a connection opened before
-    QByteArray m_answer;               // the bytes of the answer received so far
+    QList<QHostAddress> m_addresses; // the addresses still to try for this connection
+    int m_attempt = 0;               // counts connection attempts, to spot stale calls
+    std::optional<ConnectFailure> m_connectFailure; // the most telling failure so far
+    std::optional<quint64> m_inFlight;              // the frequency being sent or answered
+    std::optional<quint64> m_waiting;               // the newest frequency asked for meanwhile
+    bool m_reusedConnection = false; // the command went out on a connection opened before
+    bool m_answerBegun = false;      // bytes of the answer have come
+    RigAnswerReader m_answer;
 };

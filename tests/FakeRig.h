@@ -95,3 +95,38 @@ private:
     QHash<QTcpSocket*, QByteArray> m_pending;
     QList<QByteArray> m_commands;
 };
+
+// A port that neither takes a connection nor refuses one, as a computer that swallows the
+// connection request would: the listener's queue of connections that are not yet accepted (of
+// length 1) is filled by a connection of its own and never emptied, so the kernel drops every
+// further request and the one who asks waits. Only on a loopback address: nothing leaves the
+// machine.
+class StallingListener {
+public:
+    // Listens on `address` and `port` (a free port when 0). Returns an empty string when a
+    // connection to it stalls, otherwise what went wrong.
+    QString listen(const QHostAddress& address, quint16 port = 0)
+    {
+        m_server.setListenBacklogSize(0);
+        if (!m_server.listen(address, port))
+            return QStringLiteral("cannot listen on %1 port %2: %3")
+                .arg(address.toString())
+                .arg(port)
+                .arg(m_server.errorString());
+        m_server.pauseAccepting();
+        m_filler.connectToHost(address, m_server.serverPort());
+        if (!m_filler.waitForConnected(2000))
+            return QStringLiteral("the connection that fills the queue was not taken");
+        QTcpSocket probe;
+        probe.connectToHost(address, m_server.serverPort());
+        if (probe.waitForConnected(300) || probe.error() != QAbstractSocket::SocketTimeoutError)
+            return QStringLiteral("a connection to the full queue did not stall: %1")
+                .arg(probe.errorString());
+        return {};
+    }
+    quint16 port() const { return m_server.serverPort(); }
+
+private:
+    QTcpServer m_server;
+    QTcpSocket m_filler;
+};

@@ -24,12 +24,16 @@ void FuzzReplayTest::replay_data()
 {
     QTest::addColumn<Target>("target");
     QTest::addColumn<QString>("path");
+    // One target a line.
+    // clang-format off
     const std::pair<const char*, Target> targets[] = {
         {"schedule_loader", &fuzz::scheduleLoader},
         {"notes_reader", &fuzz::notesReader},
         {"notes_search", &fuzz::notesSearch},
         {"schedule_search", &fuzz::scheduleSearch},
+        {"rig_answer", &fuzz::rigAnswer},
     };
+    // clang-format on
     for (const auto& [name, target] : targets) {
         const QDir corpus(QStringLiteral(TOLVAR_FUZZ_CORPUS "/") + QLatin1String(name));
         const QStringList files = corpus.entryList(QDir::Files, QDir::Name);

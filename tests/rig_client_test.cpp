@@ -1,6 +1,8 @@
 #include <QElapsedTimer>
 #include <QHostInfo>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -75,7 +77,59 @@ bool hasIpv6Loopback()
     return probe.listen(QHostAddress::LocalHostIPv6, 0);
 }
 
+// Set in the copy of this test that runs in a network namespace of its own.
+const char InNamespace[] = "TOLVAR_RIG_TEST_IN_NETWORK_NAMESPACE";
+// In that namespace this network has a route of the type "unreachable", so that a connection
+// there fails with EHOSTUNREACH, and the next one a route of the type "prohibit" (EACCES); every
+// other address but the loopback ones has no route at all and fails with ENETUNREACH. The
+// namespace has no network device but loopback: nothing it does can leave the machine.
+const char UnreachableNetwork[] = "198.51.100.0/24";
+const char ProhibitedNetwork[] = "192.0.2.0/24";
+
+// Runs `function` with the data row `tag` again, in a copy of this test inside a new user and
+// network namespace (`unshare -rn`). Skips when this machine does not let a test make one;
+// fails with the copy's output when it failed.
+void runInNetworkNamespace(const char* function, const char* tag)
+{
+    const QStringList system{QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")};
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    QString ip = QStandardPaths::findExecutable(QStringLiteral("ip"));
+    if (ip.isEmpty())
+        ip = QStandardPaths::findExecutable(QStringLiteral("ip"), system);
+    if (unshare.isEmpty() || ip.isEmpty())
+        QSKIP("needs unshare (util-linux) and ip (iproute2) to make a network namespace");
+    QProcess probe;
+    probe.start(unshare, {QStringLiteral("-rn"), ip, QStringLiteral("route"), QStringLiteral("add"),
+                          QStringLiteral("unreachable"), QLatin1String(UnreachableNetwork)});
+    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit ||
+        probe.exitCode() != 0)
+        QSKIP(qPrintable(QStringLiteral("this machine lets no test make a network namespace: ") +
+                         QString::fromLocal8Bit(probe.readAllStandardError()).trimmed()));
+
+    QProcess copy;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(InNamespace), QStringLiteral("1"));
+    copy.setProcessEnvironment(environment);
+    copy.setProcessChannelMode(QProcess::MergedChannels);
+    copy.start(unshare,
+               {QStringLiteral("-rn"), QStringLiteral("sh"), QStringLiteral("-c"),
+                QStringLiteral("\"$0\" route add unreachable %1 && "
+                               "\"$0\" route add prohibit %2 && exec \"$@\"")
+                    .arg(QLatin1String(UnreachableNetwork), QLatin1String(ProhibitedNetwork)),
+                ip, QCoreApplication::applicationFilePath(),
+                QStringLiteral("%1:%2").arg(QLatin1String(function), QLatin1String(tag))});
+    const bool finished = copy.waitForFinished(60000);
+    const QString output = QString::fromLocal8Bit(copy.readAll());
+    QVERIFY2(finished && copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0,
+             qPrintable(output));
+}
+
+// Who listens at an address the client is given.
+enum class Peer { Nobody, Refusing, Stalling, Daemon };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Peer)
 
 // The client of rigctld: against the real daemon with its dummy radio, and against servers of
 // the test's own for what the daemon does not do on demand.
@@ -94,10 +148,14 @@ private slots:
     void tunesOverIpv6();
     void triesEachLookedUpAddress();
 
+    void connectFailures_data();
+    void connectFailures();
+    void severalAddresses_data();
+    void severalAddresses();
+
     void failures_data();
     void failures();
     void answerThatNeverComes();
-    void refusedPort();
     void hostNotFound();
     void lookupTimesOut();
 };
@@ -186,10 +244,12 @@ void RigClientTest::lastRequestWins()
     client.tune(6005500);
     QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 2, SignalWaitMs);
     QCOMPARE(outcomes.tuned, (QList<quint64>{9420000, 6005500}));
+    // When the first one's signal comes, the client is already sending the one that waited.
+    QCOMPARE(outcomes.busyAtSignal, (QList<bool>{true, false}));
     QCOMPARE(daemon.frequency(), std::optional<quint64>(6005500));
 
     client.tune(1000000);
-    client.tune(2000000);
+    client.tune(2000000); // replaced while it waits: no signal
     client.tune(3000000);
     QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 4, SignalWaitMs);
     QTest::qWait(100); // nothing more follows
@@ -283,6 +343,173 @@ void RigClientTest::triesEachLookedUpAddress()
     QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 2, SignalWaitMs);
     QCOMPARE(client.lookedUp.size(), 1);
     QCOMPARE(daemon.frequency(), std::optional<quint64>(6005500));
+}
+
+void RigClientTest::connectFailures_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<Peer>("peer");
+    QTest::addColumn<QString>("message"); // with %1 for the address
+    QTest::addColumn<bool>("inNamespace");
+
+    const QString local = QStringLiteral("127.0.0.1");
+    QTest::newRow("refused") << local << Peer::Refusing
+                             << QStringLiteral("Keine Verbindung zum Empfänger unter %1 "
+                                               "(Verbindung abgelehnt). Läuft rigctld?")
+                             << false;
+    QTest::newRow("time up") << local << Peer::Stalling
+                             << QStringLiteral(
+                                    "Keine Verbindung zum Empfänger unter %1 (Zeitüberschreitung).")
+                             << false;
+    const QString network =
+        QStringLiteral("Keine Verbindung zum Empfänger unter %1 (Netz nicht erreichbar).");
+    // TCP refuses a multicast address before it sends anything: connect() fails at once with
+    // ENETUNREACH, whatever the routes.
+    QTest::newRow("network unreachable: multicast")
+        << QStringLiteral("224.0.0.1") << Peer::Nobody << network << false;
+    QTest::newRow("network unreachable: no route")
+        << QStringLiteral("203.0.113.1") << Peer::Nobody << network << true;
+    QTest::newRow("computer unreachable")
+        << QStringLiteral("198.51.100.1") << Peer::Nobody
+        << QStringLiteral("Keine Verbindung zum Empfänger unter %1 (Rechner nicht erreichbar).")
+        << true;
+    // A cause the client has no words of its own for is not passed off as another one.
+    QTest::newRow("other cause: prohibited route")
+        << QStringLiteral("192.0.2.1") << Peer::Nobody
+        << QStringLiteral("Keine Verbindung zum Empfänger unter %1.") << true;
+}
+
+// A connection that fails says why, in one message; the request that waited meanwhile is dropped
+// with it, without a signal of its own.
+void RigClientTest::connectFailures()
+{
+    QFETCH(QString, host);
+    QFETCH(Peer, peer);
+    QFETCH(QString, message);
+    QFETCH(bool, inNamespace);
+    if (inNamespace && !qEnvironmentVariableIsSet(InNamespace)) {
+        runInNetworkNamespace("connectFailures", QTest::currentDataTag());
+        return;
+    }
+
+    quint16 port = RigClient::DefaultPort;
+    StallingListener stalling;
+    if (peer == Peer::Refusing)
+        port = RigDaemon::freePort(QHostAddress(host));
+    if (peer == Peer::Stalling) {
+        const QString why = stalling.listen(QHostAddress(host));
+        if (!why.isEmpty())
+            QFAIL(qPrintable(why));
+        port = stalling.port();
+    }
+    RigClient client(host, port);
+    Outcomes outcomes(client);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    client.tune(9420000);
+    client.tune(6005500);
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 1, SignalWaitMs);
+    if (peer == Peer::Stalling) {
+        // The client's timers are coarse ones, which Qt may fire up to a twentieth early.
+        QVERIFY2(elapsed.elapsed() >= RigClient::ConnectTimeoutMs * 9 / 10,
+                 qPrintable(QString::number(elapsed.elapsed())));
+    }
+    QCOMPARE(outcomes.messages, QStringList{message.arg(client.address())});
+    QCOMPARE(outcomes.failedHz, QList<quint64>{9420000});
+    QCOMPARE(outcomes.busyAtSignal, QList<bool>{false});
+    QTest::qWait(200);
+    QCOMPARE(outcomes.count(), 1);
+}
+
+void RigClientTest::severalAddresses_data()
+{
+    QTest::addColumn<QList<Peer>>("peers");
+    QTest::addColumn<QString>("message"); // with %1 for the address; empty when tuned
+
+    const QString refused = QStringLiteral("Keine Verbindung zum Empfänger unter %1 "
+                                           "(Verbindung abgelehnt). Läuft rigctld?");
+    const QString timeUp =
+        QStringLiteral("Keine Verbindung zum Empfänger unter %1 (Zeitüberschreitung).");
+    // An address that does not answer in time does not hide the next one.
+    QTest::newRow("stalling, then the daemon")
+        << QList<Peer>{Peer::Stalling, Peer::Daemon} << QString();
+    QTest::newRow("unreachable, stalling, then the daemon")
+        << QList<Peer>{Peer::Nobody, Peer::Stalling, Peer::Daemon} << QString();
+    QTest::newRow("stalling twice") << QList<Peer>{Peer::Stalling, Peer::Stalling} << timeUp;
+    // When every address fails, the cause that came the furthest is named.
+    QTest::newRow("stalling, then refused")
+        << QList<Peer>{Peer::Stalling, Peer::Refusing} << refused;
+    QTest::newRow("refused, then stalling")
+        << QList<Peer>{Peer::Refusing, Peer::Stalling} << refused;
+    QTest::newRow("unreachable, then stalling")
+        << QList<Peer>{Peer::Nobody, Peer::Stalling} << timeUp;
+    QTest::newRow("unreachable, then refused")
+        << QList<Peer>{Peer::Nobody, Peer::Refusing} << refused;
+}
+
+// A name that stands for several addresses, all on the same port: the daemon on 127.0.0.1, a
+// stalling listener on 127.0.0.2, nothing on 127.0.0.3 (refused), and a multicast address
+// (network unreachable). Each address gets its own time.
+void RigClientTest::severalAddresses()
+{
+    QFETCH(QList<Peer>, peers);
+    QFETCH(QString, message);
+
+    const QHostAddress daemonAddress(QStringLiteral("127.0.0.1"));
+    const QHostAddress stallingAddress(QStringLiteral("127.0.0.2"));
+    const QHostAddress refusingAddress(QStringLiteral("127.0.0.3"));
+    const QHostAddress unreachableAddress(QStringLiteral("224.0.0.1"));
+    RigDaemon daemon(daemonAddress);
+    quint16 port = RigDaemon::freePort(stallingAddress);
+    if (peers.contains(Peer::Daemon)) {
+        const QString why = daemon.start();
+        if (!why.isEmpty())
+            QFAIL(qPrintable(why));
+        port = daemon.port();
+    }
+    StallingListener stalling;
+    if (peers.contains(Peer::Stalling)) {
+        const QString why = stalling.listen(stallingAddress, port);
+        if (!why.isEmpty())
+            QFAIL(qPrintable(why));
+    }
+    QList<QHostAddress> addresses;
+    for (Peer peer : peers) {
+        switch (peer) {
+        case Peer::Nobody:
+            addresses << unreachableAddress;
+            break;
+        case Peer::Refusing:
+            addresses << refusingAddress;
+            break;
+        case Peer::Stalling:
+            addresses << stallingAddress;
+            break;
+        case Peer::Daemon:
+            addresses << daemonAddress;
+            break;
+        }
+    }
+    const int stalls = int(peers.count(Peer::Stalling));
+
+    LookupByTestClient client(QStringLiteral("shack.invalid"), port);
+    Outcomes outcomes(client);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    client.tune(9420000);
+    client.hostLookedUp(lookupResult(101, QHostInfo::NoError, addresses));
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 1,
+                              SignalWaitMs + stalls * RigClient::ConnectTimeoutMs);
+    // The client's timers are coarse ones, which Qt may fire up to a twentieth early.
+    QVERIFY2(elapsed.elapsed() >= stalls * RigClient::ConnectTimeoutMs * 9 / 10,
+             qPrintable(QString::number(elapsed.elapsed())));
+    if (message.isEmpty()) {
+        QVERIFY2(outcomes.messages.isEmpty(), qPrintable(outcomes.messages.join(u'\n')));
+        QCOMPARE(outcomes.tuned, QList<quint64>{9420000});
+        QCOMPARE(daemon.frequency(), std::optional<quint64>(9420000));
+    } else {
+        QCOMPARE(outcomes.messages, QStringList{message.arg(client.address())});
+    }
 }
 
 void RigClientTest::failures_data()
@@ -408,24 +635,6 @@ void RigClientTest::answerThatNeverComes()
     QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 2, SignalWaitMs);
     QCOMPARE(outcomes.tuned, QList<quint64>{7000000});
     QCOMPARE(rig.connectionCount(), 2);
-}
-
-void RigClientTest::refusedPort()
-{
-    const quint16 port = RigDaemon::freePort(QHostAddress(QHostAddress::LocalHost));
-    RigClient client(QStringLiteral("127.0.0.1"), port);
-    Outcomes outcomes(client);
-    client.tune(9420000);
-    client.tune(6005500); // waits, and is dropped with the failure
-    QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 1, SignalWaitMs);
-    QCOMPARE(outcomes.messages,
-             QStringList{QStringLiteral("Keine Verbindung zum Empfänger unter 127.0.0.1:%1 "
-                                        "(Verbindung abgelehnt). Läuft rigctld?")
-                             .arg(port)});
-    QCOMPARE(outcomes.failedHz, QList<quint64>{9420000});
-    QCOMPARE(outcomes.busyAtSignal, QList<bool>{false});
-    QTest::qWait(200);
-    QCOMPARE(outcomes.count(), 1);
 }
 
 // The name lookup's failure, handed to the client as the lookup would: no name server is asked.
