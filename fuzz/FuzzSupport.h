@@ -59,5 +59,8 @@ int scheduleLoader(const std::uint8_t* data, std::size_t size);
 int notesReader(const std::uint8_t* data, std::size_t size);
 int notesSearch(const std::uint8_t* data, std::size_t size);
 int scheduleSearch(const std::uint8_t* data, std::size_t size);
+int onAir(const std::uint8_t* data, std::size_t size);
+int rigFrequency(const std::uint8_t* data, std::size_t size);
+int commandLine(const std::uint8_t* data, std::size_t size);
 
 } // namespace fuzz

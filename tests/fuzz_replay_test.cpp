@@ -29,6 +29,9 @@ void FuzzReplayTest::replay_data()
         {"notes_reader", &fuzz::notesReader},
         {"notes_search", &fuzz::notesSearch},
         {"schedule_search", &fuzz::scheduleSearch},
+        {"on_air", &fuzz::onAir},
+        {"rig_frequency", &fuzz::rigFrequency},
+        {"command_line", &fuzz::commandLine},
     };
     for (const auto& [name, target] : targets) {
         const QDir corpus(QStringLiteral(TOLVAR_FUZZ_CORPUS "/") + QLatin1String(name));
