@@ -58,6 +58,13 @@ QString RigAddress::text() const
 
 bool parseRigAddress(const QString& text, RigAddress* address)
 {
+    // An address is printable ASCII without blanks. The checks below would let control
+    // characters through into the host: QHostAddress ignores white space around an address
+    // ("[::1\f]"), and "$" in a pattern also matches before a final line break ("radio\n").
+    for (const QChar c : text) {
+        if (c.unicode() <= u' ' || c.unicode() >= 0x7F)
+            return false;
+    }
     const qsizetype colon = text.lastIndexOf(u':');
     if (colon <= 0)
         return false;

@@ -60,5 +60,8 @@ int notesReader(const std::uint8_t* data, std::size_t size);
 int notesSearch(const std::uint8_t* data, std::size_t size);
 int scheduleSearch(const std::uint8_t* data, std::size_t size);
 int rigAnswer(const std::uint8_t* data, std::size_t size);
+int onAir(const std::uint8_t* data, std::size_t size);
+int rigFrequency(const std::uint8_t* data, std::size_t size);
+int commandLine(const std::uint8_t* data, std::size_t size);
 
 } // namespace fuzz

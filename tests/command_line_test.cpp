@@ -73,6 +73,18 @@ void CommandLineTest::parse_data()
     for (const char* rig : badRigs)
         QTest::addRow("bad rig \"%s\"", rig)
             << QStringList{"--rig", QString::fromUtf8(rig)} << 2 << "Ungültige Adresse für --rig";
+    // Found by fuzzing: white space around an IPv6 address, and a line break before the end
+    // of a name, an IPv4 address or the port, were accepted, the first two kept in the host.
+    const std::pair<const char*, const char*> controlCharacters[] = {
+        {"form feed in brackets", "[::51\f]:655"},
+        {"tab in brackets", "[\t::1]:4532"},
+        {"line break after a name", "radio\n:4532"},
+        {"line break after an IPv4 address", "127.0.0.1\n:4532"},
+        {"line break after the port", "radio:4532\n"},
+    };
+    for (const auto& [name, rig] : controlCharacters)
+        QTest::addRow("bad rig, %s", name)
+            << QStringList{"--rig", QString::fromUtf8(rig)} << 2 << "Ungültige Adresse für --rig";
     QTest::newRow("rig without a value") << QStringList{"--rig"} << 2 << "--rig";
     QTest::newRow("rig twice") << QStringList{"--rig", "a:1", "--rig", "b:2"} << 2 << "mehrfach";
     QTest::newRow("unknown long option")

@@ -32,6 +32,9 @@ void FuzzReplayTest::replay_data()
         {"notes_search", &fuzz::notesSearch},
         {"schedule_search", &fuzz::scheduleSearch},
         {"rig_answer", &fuzz::rigAnswer},
+        {"on_air", &fuzz::onAir},
+        {"rig_frequency", &fuzz::rigFrequency},
+        {"command_line", &fuzz::commandLine},
     };
     // clang-format on
     for (const auto& [name, target] : targets) {

@@ -1,0 +1,136 @@
+// The command line on arbitrary arguments. Whatever it is given, it either starts the window
+// with options that echo what was given, or prints and ends with status 0 (help, version, on
+// standard output) or 2 (an error with the help, on standard error). The options it starts
+// with, written back as a command line, read as the same options; a radio address it accepts
+// reads back from its own text.
+#include <cstddef>
+#include <cstdint>
+
+#include <QString>
+#include <QStringList>
+
+#include "FuzzSupport.h"
+#include "app/CommandLine.h"
+
+namespace fuzz {
+
+namespace {
+
+constexpr qsizetype MaxArguments = 32;
+
+QString describe(const StartOptions& o)
+{
+    return QStringLiteral("on-air %1, file \"%2\", rig %3")
+        .arg(o.onAir)
+        .arg(o.scheduleFile, o.rig.text());
+}
+
+bool sameOptions(const StartOptions& a, const StartOptions& b)
+{
+    return a.onAir == b.onAir && a.scheduleFile == b.scheduleFile && a.rig == b.rig;
+}
+
+void checkRigAddress(const QString& text)
+{
+    RigAddress address;
+    address.host.clear();
+    address.port = 0;
+    if (!parseRigAddress(text, &address)) {
+        // A refused address leaves the caller's one as it was.
+        FUZZ_CHECK(address.host.isEmpty() && address.port == 0, text);
+        return;
+    }
+    FUZZ_CHECK(!address.host.isEmpty() && address.port >= 1, text);
+    for (const QChar c : address.host)
+        FUZZ_CHECK(c.unicode() > u' ' && c.unicode() < 0x7F && c != u'%' && c != u'/',
+                   QStringLiteral("'%1' gave host '%2'").arg(text, address.host));
+    RigAddress again;
+    FUZZ_CHECK(parseRigAddress(address.text(), &again) && again == address,
+               QStringLiteral("'%1' gave '%2', which reads as '%3'")
+                   .arg(text, address.text(), again.text()));
+}
+
+} // namespace
+
+// The input: the arguments after the program's name, as UTF-8, separated by NUL bytes.
+int commandLine(const std::uint8_t* data, std::size_t size)
+{
+    QStringList arguments;
+    if (size > 0) {
+        for (const QByteArray& part :
+             QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size))
+                 .split('\0'))
+            arguments.append(QString::fromUtf8(part));
+    }
+    if (arguments.size() > MaxArguments)
+        return 0;
+    for (const QString& argument : arguments) {
+        checkRigAddress(argument);
+        if (argument.startsWith(QStringLiteral("--rig=")))
+            checkRigAddress(argument.mid(6));
+    }
+
+    const CommandLineResult result =
+        parseCommandLine(QStringList{QStringLiteral("tolvar")} + arguments);
+    const QString given = arguments.join(QStringLiteral("' '"));
+    if (!result.start) {
+        FUZZ_CHECK(result.exitCode == 0 || result.exitCode == 2,
+                   QStringLiteral("'%1': status %2").arg(given).arg(result.exitCode));
+        if (result.exitCode == 0) {
+            FUZZ_CHECK(result.standardError.isEmpty() &&
+                           (result.standardOutput.startsWith(QStringLiteral("Aufruf: tolvar")) ||
+                            result.standardOutput.startsWith(QStringLiteral("tolvar "))),
+                       given);
+        } else {
+            FUZZ_CHECK(result.standardOutput.isEmpty() &&
+                           result.standardError.startsWith(QStringLiteral("tolvar: ")) &&
+                           result.standardError.contains(
+                               QStringLiteral("Aufruf: tolvar [Optionen] [DATEI]")),
+                       given + QStringLiteral(": ") + result.standardError);
+        }
+        return 0;
+    }
+
+    const StartOptions& options = result.options;
+    FUZZ_CHECK(result.exitCode == 0 && result.standardOutput.isEmpty() &&
+                   result.standardError.isEmpty(),
+               given);
+    // Every option echoes an argument that was given.
+    FUZZ_CHECK(!options.onAir || arguments.contains(QStringLiteral("--on-air")),
+               given + QStringLiteral(": ") + describe(options));
+    FUZZ_CHECK(options.scheduleFile.isEmpty() || arguments.contains(options.scheduleFile),
+               given + QStringLiteral(": ") + describe(options));
+    if (!(options.rig == RigAddress{})) {
+        bool echoed = false;
+        for (const QString& argument : arguments) {
+            const QString value =
+                argument.startsWith(QStringLiteral("--rig=")) ? argument.mid(6) : argument;
+            RigAddress read;
+            echoed |= value.contains(options.rig.host) && parseRigAddress(value, &read) &&
+                      read == options.rig;
+        }
+        FUZZ_CHECK(echoed, given + QStringLiteral(": ") + describe(options));
+    }
+    // Written back as a command line, the options read the same.
+    QStringList written{QStringLiteral("tolvar")};
+    if (options.onAir)
+        written << QStringLiteral("--on-air");
+    written << QStringLiteral("--rig") << options.rig.text();
+    if (!options.scheduleFile.isEmpty())
+        written << QStringLiteral("--") << options.scheduleFile;
+    const CommandLineResult again = parseCommandLine(written);
+    FUZZ_CHECK(again.start && sameOptions(again.options, options),
+               QStringLiteral("'%1' read as %2, written back as %3: %4")
+                   .arg(given, describe(options), written.join(u' '),
+                        again.start ? describe(again.options) : again.standardError));
+    return 0;
+}
+
+} // namespace fuzz
+
+#ifndef TOLVAR_FUZZ_REPLAY
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    return fuzz::commandLine(data, size);
+}
+#endif
