@@ -31,7 +31,7 @@ fi
 
 case "$1" in
     run) exec build/default/bin/tolvar ;;
-    install) exec scripts/install.sh install build/release/bin/tolvar ;;
+    install) exec scripts/install.sh install build/release ;;
     test | asan) ctest --preset "$preset" ;;
     bench) bench/run-all.sh build/default ;;
 esac
