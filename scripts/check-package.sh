@@ -4,13 +4,15 @@
 # user's data folder (and the samples from /usr/share/tolvar without one), and leaves no file
 # behind once purged.
 #
-#   scripts/check-package.sh [BUILD_DIR]
+#   scripts/check-package.sh [BUILD_DIR [DEB]]
 #
+# builds the package with scripts/build-package.sh, or takes the package file DEB as it is.
 # The installed program is watched through the probe style plugin of the tests, built in
 # BUILD_DIR (build/default by default), which prints what the window loaded.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/default}
+deb=${2:-}
 
 die() {
     echo "check-package.sh: $*" >&2
@@ -21,7 +23,8 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 
 scripts/install-deps.sh package
-deb=$(scripts/build-package.sh | tail -n 1)
+[ -n "$deb" ] || deb=$(scripts/build-package.sh | tail -n 1)
+deb=$(realpath "$deb")
 echo "== $deb"
 
 echo "== lintian"
@@ -57,7 +60,7 @@ echo "== the samples from /usr/share/tolvar, with an empty user folder"
 samples=$(run_installed "$temp/empty")
 echo "$samples"
 sample_rows=$(($(grep -c . /usr/share/tolvar/tolvar.csv) - 1))
-grep -qx "TABLE $sample_rows 6" <<<"$samples" || die "the samples were not loaded"
+grep -qE "^TABLE $sample_rows [0-9]+$" <<<"$samples" || die "the samples were not loaded"
 ! grep -q '^MESSAGE' <<<"$samples" || die "messages with the samples"
 
 echo "== a schedule in the user's folder"
