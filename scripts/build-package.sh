@@ -13,12 +13,18 @@ arch=$(dpkg-architecture -q DEB_HOST_ARCH)
 out=build/package
 rm -rf "$out"
 mkdir -p "$out/tolvar-$version"
-git ls-files -z --cached --others --exclude-standard |
-    while IFS= read -r -d '' file; do
-        # A file deleted in the tree but still tracked is left out.
-        [ -e "$file" ] && printf '%s\0' "$file"
-    done |
-    tar --null -T - -cf - | tar -xf - -C "$out/tolvar-$version"
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -z --cached --others --exclude-standard |
+        while IFS= read -r -d '' file; do
+            # A file deleted in the tree but still tracked is left out.
+            [ -e "$file" ] && printf '%s\0' "$file"
+        done |
+        tar --null -T - -cf - | tar -xf - -C "$out/tolvar-$version"
+else
+    # An unpacked source archive: everything but the build folders.
+    tar --exclude=./build --exclude='./build-*' --exclude='./obj-*' -cf - . |
+        tar -xf - -C "$out/tolvar-$version"
+fi
 
 (cd "$out/tolvar-$version" && dpkg-buildpackage -us -uc -b -j"${TOLVAR_PACKAGE_JOBS:-2}")
 

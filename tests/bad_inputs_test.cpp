@@ -87,9 +87,10 @@ QByteArray numberedRows(int count)
 
 QStringList expanded(QStringList lines, const ProgramFolder& folder)
 {
-    for (QString& line : lines)
+    for (QString& line : lines) {
         line.replace(QStringLiteral("{dir}"), probeEscaped(folder.path()));
-    line.replace(QStringLiteral("{user}"), probeEscaped(folder.userFolder()));
+        line.replace(QStringLiteral("{user}"), probeEscaped(folder.userFolder()));
+    }
     return lines;
 }
 
