@@ -8,6 +8,8 @@
 #   ./dev.sh install    builds the viewer alone (release) and installs it for the current user:
 #                       program folder, command, menu entry, icons (see scripts/install.sh)
 #   ./dev.sh uninstall  removes what install put there, and never a user's own files
+#   ./dev.sh package    builds the Debian package build/package/tolvar_<version>_<arch>.deb
+#                       (see scripts/build-package.sh)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -17,7 +19,11 @@ case "${1:-}" in
     asan) preset=asan ;;
     install) preset=release ;;
     uninstall) exec scripts/install.sh uninstall ;;
-    *) echo "usage: $0 run|test|asan|bench|install|uninstall" >&2; exit 2 ;;
+    package)
+        scripts/install-deps.sh package
+        exec scripts/build-package.sh
+        ;;
+    *) echo "usage: $0 run|test|asan|bench|install|uninstall|package" >&2; exit 2 ;;
 esac
 
 scripts/install-deps.sh
@@ -31,7 +37,7 @@ fi
 
 case "$1" in
     run) exec build/default/bin/tolvar ;;
-    install) exec scripts/install.sh install build/release/bin/tolvar ;;
+    install) exec scripts/install.sh install build/release ;;
     test | asan) ctest --preset "$preset" ;;
     bench) bench/run-all.sh build/default ;;
 esac

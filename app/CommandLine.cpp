@@ -36,6 +36,94 @@ bool isIpv4Address(const QString& host)
            address.protocol() == QAbstractSocket::IPv4Protocol;
 }
 
+// The options that QGuiApplication, QApplication and the X11 platform read from the command
+// line, with one dash or two, as Qt's own documentation lists them.
+struct QtOption {
+    const char* name;
+    bool takesValue;       // the value is the next argument
+    bool takesEqualsValue; // the value may follow a "=" in the same argument
+};
+const QtOption QtOptions[] = {
+    {"platform", true, false},
+    {"platformpluginpath", true, false},
+    {"platformtheme", true, false},
+    {"plugin", true, false},
+    {"qwindowgeometry", true, false},
+    {"qwindowtitle", true, false},
+    {"qwindowicon", true, false},
+    {"session", true, false},
+    {"style", true, true},
+    {"stylesheet", true, true},
+    {"qmljsdebugger", false, true},
+    {"reverse", false, false},
+    {"widgetcount", false, false},
+    {"testability", false, false},
+    {"display", true, false},
+    {"geometry", true, false},
+    {"title", true, false},
+    {"icon", true, false},
+    {"name", true, false},
+    {"visual", true, false},
+    {"nograb", false, false},
+    {"dograb", false, false},
+    {"sync", false, false},
+};
+
+// Our own options that take the next argument as their value.
+const QStringList OwnValueOptions = {QStringLiteral("--rig")};
+
+// Sorts the arguments into Qt's options (with their values) and the program's own ones.
+// Returns an error text when one of Qt's options lacks its value.
+QString splitQtArguments(const QStringList& arguments, QStringList* qt, QStringList* own)
+{
+    if (!arguments.isEmpty()) {
+        qt->append(arguments.first());
+        own->append(arguments.first());
+    }
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument == QStringLiteral("--")) {
+            // Everything after it is a file name.
+            *own += arguments.mid(i);
+            break;
+        }
+        if (OwnValueOptions.contains(argument) && i + 1 < arguments.size()) {
+            *own << argument << arguments.at(i + 1);
+            ++i;
+            continue;
+        }
+        const QtOption* found = nullptr;
+        bool withEquals = false;
+        if (argument.startsWith(u'-')) {
+            // Qt reads "--platform" as "-platform".
+            const QString name = argument.mid(argument.startsWith(QStringLiteral("--")) ? 2 : 1);
+            for (const QtOption& option : QtOptions) {
+                const QString optionName = QString::fromLatin1(option.name);
+                if (name == optionName && (option.takesValue || !option.takesEqualsValue)) {
+                    found = &option;
+                    break;
+                }
+                if (option.takesEqualsValue && name.startsWith(optionName + u'=')) {
+                    found = &option;
+                    withEquals = true;
+                    break;
+                }
+            }
+        }
+        if (!found) {
+            own->append(argument);
+            continue;
+        }
+        qt->append(argument);
+        if (found->takesValue && !withEquals) {
+            if (i + 1 >= arguments.size())
+                return QStringLiteral("Die Qt-Option %1 braucht einen Wert.").arg(argument);
+            qt->append(arguments.at(++i));
+        }
+    }
+    return QString();
+}
+
 QString helpText(const QCommandLineParser& parser)
 {
     // Qt's usage line names the executable only when an application object exists, and ours
@@ -45,6 +133,8 @@ QString helpText(const QCommandLineParser& parser)
            text.mid(text.indexOf(u'\n'));
     text.replace(QStringLiteral("\nOptions:\n"), QStringLiteral("\nOptionen:\n"));
     text.replace(QStringLiteral("\nArguments:\n"), QStringLiteral("\nArgumente:\n"));
+    text += QStringLiteral("\nDazu die Optionen von Qt, etwa -platform NAME, -style NAME, "
+                           "-reverse, -qwindowgeometry GEOMETRIE.\n");
     return text;
 }
 
@@ -96,7 +186,9 @@ CommandLineResult parseCommandLine(const QStringList& arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Zeigt den Kurzwellen-Sendeplan (tolvar.csv) und die Hinweise (read.txt) "
-                       "aus dem Ordner des Programms."));
+                       "aus dem ersten Ordner, der eine tolvar.csv enthält: dem Ordner des "
+                       "Programms, ~/.local/share/tolvar/, /usr/local/share/tolvar/ oder "
+                       "/usr/share/tolvar/."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Zeigt diese Hilfe."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
@@ -112,8 +204,14 @@ CommandLineResult parseCommandLine(const QStringList& arguments)
                                                 "IPv6-Adresse steht in Klammern: [::1]:4532.")
                                      .arg(RigAddress().text()),
                                  QStringLiteral("HOST:PORT"));
+    const QCommandLineOption openFolder(
+        QStringLiteral("open-folder"),
+        QStringLiteral("Öffnet den Ordner, aus dem tolvar.csv und read.txt gelesen werden, im "
+                       "Dateimanager (ohne einen solchen Ordner ~/.local/share/tolvar/, der "
+                       "dazu angelegt wird)."));
     parser.addOption(onAir);
     parser.addOption(rig);
+    parser.addOption(openFolder);
     parser.addPositionalArgument(
         QStringLiteral("DATEI"),
         QStringLiteral("Sendeplan, der statt tolvar.csv im Ordner des Programms gelesen wird."),
@@ -126,7 +224,11 @@ CommandLineResult parseCommandLine(const QStringList& arguments)
             ProgramName + QStringLiteral(": ") + error + u'\n' + u'\n' + helpText(parser);
         return result;
     };
-    if (!parser.parse(arguments)) {
+    QStringList ownArguments;
+    const QString qtError = splitQtArguments(arguments, &result.qtArguments, &ownArguments);
+    if (!qtError.isEmpty())
+        return fail(qtError);
+    if (!parser.parse(ownArguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty()) {
             const QString name = unknown.first();
@@ -146,6 +248,7 @@ CommandLineResult parseCommandLine(const QStringList& arguments)
     }
     StartOptions& options = result.options;
     options.onAir = parser.isSet(onAir);
+    result.openFolder = parser.isSet(openFolder);
     if (parser.isSet(rig)) {
         const QStringList values = parser.values(rig);
         if (values.size() > 1)

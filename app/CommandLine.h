@@ -32,7 +32,13 @@ struct StartOptions {
 // and an exit status (0 after --help or --version on stdout, 2 after an error on stderr).
 struct CommandLineResult {
     bool start = false;
+    // With start: open the folder of the program's files in the file manager instead of the
+    // window (the desktop entry's action).
+    bool openFolder = false;
     StartOptions options;
+    // Qt's own options (-platform wayland, -style fusion, -reverse …) with their values, in
+    // their order, for the application object; the program's name first.
+    QStringList qtArguments;
     int exitCode = 0;
     QString standardOutput;
     QString standardError;

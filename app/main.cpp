@@ -1,5 +1,8 @@
 #include <QApplication>
+#include <QDir>
+#include <QProcess>
 #include <cstdio>
+#include <vector>
 
 #include "app/ArialMetricFont.h"
 #include "app/CommandLine.h"
@@ -9,6 +12,29 @@
 #include "platform/Clock.h"
 #include "platform/MessageSink.h"
 #include "platform/ProgramFolder.h"
+
+namespace {
+
+// The desktop entry's action: the folder the files are read from, in the file manager. Where no
+// folder holds a schedule that is the user's folder, made empty if it is not there yet.
+int openFileFolder()
+{
+    const FileFolders folders = standardFileFolders();
+    const QString folder = findFileFolder(folders, tolvar::ScheduleFileName);
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "tolvar: Der Ordner %s kann nicht angelegt werden.\n",
+                     QFile::encodeName(folder).constData());
+        return 1;
+    }
+    if (!QProcess::startDetached(QStringLiteral("xdg-open"), {folder})) {
+        std::fprintf(stderr, "tolvar: xdg-open lässt sich nicht starten, um %s zu öffnen.\n",
+                     QFile::encodeName(folder).constData());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -24,7 +50,23 @@ int main(int argc, char* argv[])
         return commandLine.exitCode;
     }
 
-    QApplication app(argc, argv);
+    // The application sees Qt's own options only; it keeps what these point to while it lives.
+    std::vector<QByteArray> qtArguments;
+    for (const QString& argument : commandLine.qtArguments)
+        qtArguments.push_back(argument.toLocal8Bit());
+    std::vector<char*> qtArgv;
+    for (QByteArray& argument : qtArguments)
+        qtArgv.push_back(argument.data());
+    qtArgv.push_back(nullptr);
+    int qtArgc = int(qtArguments.size());
+
+    if (commandLine.openFolder) {
+        // No window, so no display either.
+        QCoreApplication app(qtArgc, qtArgv.data());
+        return openFileFolder();
+    }
+
+    QApplication app(qtArgc, qtArgv.data());
     QApplication::setApplicationName(QStringLiteral("tolvar"));
     QGuiApplication::setDesktopFileName(tolvar::AppId);
     // No display name of its own: windows without a title of their own (the message
@@ -34,7 +76,10 @@ int main(int argc, char* argv[])
 
     QtMessageSink messages;
     SystemClock clock;
-    Form1 window({programFolder(), &messages, &clock, commandLine.options});
+    // The schedule and the notes are read from the first folder that holds a schedule: the
+    // program's own, then the user's and the system's data folders.
+    const QString fileFolder = findFileFolder(standardFileFolders(), tolvar::ScheduleFileName);
+    Form1 window({fileFolder, &messages, &clock, commandLine.options});
     messages.centreOver(&window);
     window.showCentred();
     return app.exec();

@@ -23,11 +23,14 @@ packages=(
     # The formatter that scripts/check-format.sh checks with, and that formats what changes.
     clang-format-14
 )
-# Extra package groups, named on the command line: "screenshot", "fuzz".
+# Extra package groups, named on the command line: "screenshot", "fuzz", "package".
 for group in "$@"; do
     case "$group" in
         screenshot) packages+=(xvfb xauth x11-apps imagemagick faketime) ;;
         fuzz) packages+=(clang libclang-rt-14-dev) ;;
+        # Building the Debian package and judging it as the archive does; man checks its
+        # manual page.
+        package) packages+=(dpkg-dev debhelper lintian man-db) ;;
         *) echo "unknown package group: $group" >&2; exit 2 ;;
     esac
 done

@@ -2,8 +2,11 @@
 # Installs tolvar for the current user, without root, following the XDG base directories, or
 # removes it again.
 #
-#   scripts/install.sh install EXECUTABLE   installs the built EXECUTABLE
+#   scripts/install.sh install BUILD_DIR    installs from the CMake build folder BUILD_DIR
 #   scripts/install.sh uninstall            removes what install put there
+#
+# It takes what `cmake --install` lays out (into a staging folder, removed afterwards), so the
+# per-user install and a distribution's package hold the same files; only the places differ.
 #
 # What goes where ($XDG_DATA_HOME defaults to ~/.local/share):
 #   $XDG_DATA_HOME/tolvar/                    the program folder: the executable and, only
@@ -21,17 +24,10 @@
 # and keeps the user's files. Uninstall works from the list alone, without the build folder.
 set -euo pipefail
 
-source_dir=$(cd "$(dirname "$0")/.." && pwd)
-
 die() {
     echo "install.sh: $*" >&2
     exit 1
 }
-
-# The application's id, from the one place the program takes it from.
-app_id=$(sed -n 's/^inline const QString AppId = QStringLiteral("\([^"]*\)");$/\1/p' \
-    "$source_dir/app/Constants.h")
-[ -n "$app_id" ] || die "no AppId in app/Constants.h"
 
 [ -n "${HOME:-}" ] || die "HOME is not set"
 # The XDG base directories ignore a relative path.
@@ -44,7 +40,7 @@ program_dir=$data_home/tolvar
 bin_dir=$HOME/.local/bin
 list=$program_dir/installed-files
 samples=(tolvar.csv read.txt)
-icon_sizes=(16 24 32 48 64 128 256)
+app_id=
 
 # The list holds one entry a line: KIND CHECKSUM PATH, the path last so that it may hold
 # blanks. KIND is file, sample (removed only while its checksum is unchanged), link or dir
@@ -88,74 +84,25 @@ put_file() {
     entries+=("file - $target")
 }
 
+# The desktop entry as staged, its commands pointing at the installed executable: ~/.local/bin
+# need not be on the PATH of the session that reads the entry.
 desktop_entry() {
-    local exe=$1
-    cat <<EOF
-[Desktop Entry]
-Type=Application
-Name=TOLVAR Viewer
-GenericName=Kurzwellen-Sendeplan
-Comment=Den Sendeplan der Kurzwellensender anzeigen und nach Frequenz oder Station durchsuchen
-Exec=$(exec_argument "$exe") %f
-Icon=$app_id
-Terminal=false
-Categories=AudioVideo;Audio;HamRadio;
-Keywords=Kurzwelle;Sendeplan;Rundfunk;Frequenz;Station;shortwave;schedule;broadcast;radio;
-MimeType=text/csv;
-StartupWMClass=tolvar
-Actions=open-program-folder;
-
-[Desktop Action open-program-folder]
-Name=Programmordner öffnen
-Exec=xdg-open $(exec_argument "$program_dir")
-EOF
+    local staged=$1 exe=$2 line
+    while IFS= read -r line; do
+        case "$line" in
+            "Exec=tolvar "*) printf 'Exec=%s %s\n' "$(exec_argument "$exe")" "${line#Exec=tolvar }" ;;
+            *) printf '%s\n' "$line" ;;
+        esac
+    done <"$staged"
 }
 
-metainfo() {
-    cat <<EOF
-<?xml version="1.0" encoding="UTF-8"?>
-<component type="desktop-application">
-  <id>$app_id</id>
-  <metadata_license>CC0-1.0</metadata_license>
-  <project_license>GPL-3.0-or-later</project_license>
-  <name>TOLVAR Viewer</name>
-  <summary>Den Sendeplan der Kurzwellensender anzeigen und durchsuchen</summary>
-  <description>
-    <p>
-      TOLVAR Viewer zeigt den Sendeplan der Kurzwellen-Rundfunksender als Tabelle. Die Suche
-      nach einer Frequenz oder einer Station markiert jeden Treffer rot und fett, zwei Knöpfe
-      springen zum vorigen und zum nächsten Treffer.
-    </p>
-    <p>
-      Darunter stehen die Erläuterungen des Herausgebers mit einer Suche nach Abkürzungen in
-      Großbuchstaben, daneben die Uhrzeit in UTC, die Ortszeit und das Datum.
-    </p>
-    <p>
-      Den Sendeplan als tolvar.csv in den Programmordner kopieren, oder eine CSV-Datei mit
-      TOLVAR Viewer öffnen.
-    </p>
-  </description>
-  <launchable type="desktop-id">$app_id.desktop</launchable>
-  <developer_name>Zirbelquast</developer_name>
-  <provides>
-    <binary>tolvar</binary>
-    <mediatype>text/csv</mediatype>
-  </provides>
-  <categories>
-    <category>HamRadio</category>
-  </categories>
-  <keywords>
-    <keyword>Kurzwelle</keyword>
-    <keyword>Sendeplan</keyword>
-    <keyword>shortwave</keyword>
-    <keyword>schedule</keyword>
-  </keywords>
-  <content_rating type="oars-1.1"/>
-  <releases>
-    <release version="1.0" date="2026-12-13"/>
-  </releases>
-</component>
-EOF
+# Whether a symbolic link leads to the program folder's executable: named so, or resolving to
+# the same file.
+is_our_link() {
+    local target
+    target=$(readlink "$1")
+    [ "$target" = "$program_dir/tolvar" ] && return 0
+    [ -e "$1" ] && [ -e "$program_dir/tolvar" ] && [ "$1" -ef "$program_dir/tolvar" ]
 }
 
 # The entries of an earlier install, if any.
@@ -171,22 +118,38 @@ read_list() {
 }
 
 install_program() {
-    local built=$1
-    if [ ! -f "$built" ] || [ ! -x "$built" ]; then
-        die "not an executable: $built"
-    fi
-    for sample in "${samples[@]}"; do
-        [ -f "$source_dir/assets/samples/$sample" ] || die "missing assets/samples/$sample"
-    done
-    for size in "${icon_sizes[@]}"; do
-        [ -f "$source_dir/assets/icons/binoculars_$size.png" ] ||
-            die "missing assets/icons/binoculars_$size.png"
-    done
-
+    local build=$1
+    [ -f "$build/CMakeCache.txt" ] || die "not a CMake build folder: $build"
     local link=$bin_dir/tolvar
     if [ -e "$link" ] && [ ! -L "$link" ]; then
         die "$link exists and is not a link: move it away and install again"
     fi
+    # A link there is ours only while it leads to the program folder's executable; one that
+    # leads elsewhere (to the user's own build, say) is the user's.
+    if [ -L "$link" ] && ! is_our_link "$link"; then
+        die "$link is a link to $(readlink "$link"), not to $program_dir/tolvar: move it away and install again"
+    fi
+
+    local stage
+    stage=$(mktemp -d "${TMPDIR:-/tmp}/tolvar-stage.XXXXXX")
+    # shellcheck disable=SC2064 # the folder is known now
+    trap "rm -rf '$stage'" EXIT
+    cmake --install "$build" --prefix "$stage" >/dev/null || die "cmake --install $build failed"
+
+    local staged_exe=$stage/bin/tolvar
+    [ -f "$staged_exe" ] && [ -x "$staged_exe" ] || die "the build installs no bin/tolvar"
+    local desktop_files=("$stage"/share/applications/*.desktop)
+    [ ${#desktop_files[@]} -eq 1 ] && [ -f "${desktop_files[0]}" ] ||
+        die "the build installs no desktop entry"
+    local staged_desktop=${desktop_files[0]}
+    # The application's id is the name of its desktop entry.
+    app_id=$(basename "$staged_desktop" .desktop)
+    local staged_metainfo=$stage/share/metainfo/$app_id.metainfo.xml
+    [ -f "$staged_metainfo" ] || die "the build installs no metainfo"
+    for sample in "${samples[@]}"; do
+        [ -f "$stage/share/tolvar/$sample" ] || die "the build installs no share/tolvar/$sample"
+    done
+    local icon_dirs=("$stage"/share/icons/hicolor/*/apps)
 
     # What an earlier install created stays listed: its folders, and its samples while the
     # user has not replaced them.
@@ -205,7 +168,7 @@ install_program() {
     # name at once ("Text file busy" comes only from writing into a running executable).
     local temp
     temp=$(mktemp "$program_dir/.tolvar-install.XXXXXX")
-    cp "$built" "$temp"
+    cp "$staged_exe" "$temp"
     chmod 755 "$temp"
     mv -f "$temp" "$exe"
     entries+=("file - $exe")
@@ -220,7 +183,7 @@ install_program() {
             kept+=("$sample")
             continue
         fi
-        cp "$source_dir/assets/samples/$sample" "$path"
+        cp "$stage/share/tolvar/$sample" "$path"
         chmod 644 "$path"
         entries+=("sample $(checksum "$path") $path")
         installed+=("$sample")
@@ -233,16 +196,17 @@ install_program() {
 
     make_dir "$data_home/applications"
     # (Redirected, not piped: a function at the end of a pipe would list into a subshell.)
-    put_file "$data_home/applications/$app_id.desktop" 644 < <(desktop_entry "$exe")
+    put_file "$data_home/applications/$app_id.desktop" 644 < <(desktop_entry "$staged_desktop" "$exe")
 
-    for size in "${icon_sizes[@]}"; do
-        local icon_dir=$data_home/icons/hicolor/${size}x${size}/apps
-        make_dir "$icon_dir"
-        put_file "$icon_dir/$app_id.png" 644 <"$source_dir/assets/icons/binoculars_$size.png"
+    local icon_dir size_dir
+    for icon_dir in "${icon_dirs[@]}"; do
+        size_dir=$data_home/icons/hicolor/$(basename "$(dirname "$icon_dir")")/apps
+        make_dir "$size_dir"
+        put_file "$size_dir/$app_id.png" 644 <"$icon_dir/$app_id.png"
     done
 
     make_dir "$data_home/metainfo"
-    put_file "$data_home/metainfo/$app_id.metainfo.xml" 644 < <(metainfo)
+    put_file "$data_home/metainfo/$app_id.metainfo.xml" 644 <"$staged_metainfo"
 
     put_file "$list" 644 < <(printf '%s\n' "${entries[@]}")
     echo "Installed tolvar in $program_dir"
@@ -264,7 +228,7 @@ uninstall_program() {
             file) rm -f "$path" ;;
             link)
                 # Only the link to our program, not what the user put in its place.
-                if [ -L "$path" ] && [ "$(readlink "$path")" = "$program_dir/tolvar" ]; then
+                if [ -L "$path" ] && is_our_link "$path"; then
                     rm -f "$path"
                 fi
                 ;;
@@ -296,7 +260,7 @@ uninstall_program() {
 
 case "${1:-}" in
     install)
-        [ $# -eq 2 ] || die "usage: $0 install EXECUTABLE"
+        [ $# -eq 2 ] || die "usage: $0 install BUILD_DIR"
         install_program "$2"
         ;;
     uninstall)
@@ -304,7 +268,7 @@ case "${1:-}" in
         uninstall_program
         ;;
     *)
-        echo "usage: $0 install EXECUTABLE | uninstall" >&2
+        echo "usage: $0 install BUILD_DIR | uninstall" >&2
         exit 2
         ;;
 esac

@@ -29,7 +29,10 @@ struct RunOptions {
     bool formats = false;    // TOLVAR_PROBE_FORMATS
     bool rows = false;       // TOLVAR_PROBE_ROWS
     QStringList arguments;   // the program's command line
-    bool asNobody = false;   // run as user nobody through setpriv (only when root)
+    // Set for the program after the harness's own variables, so that a test may point the
+    // data folders (XDG_DATA_HOME, XDG_DATA_DIRS) somewhere else.
+    QProcessEnvironment environment;
+    bool asNobody = false; // run as user nobody through setpriv (only when root)
     QString workingDirectory;
     int timeoutMs = 240000; // against hangs only; the sanitizer build is slow on big files
     // How long each message box is read before OK is clicked (TOLVAR_PROBE_HOLD_MS).
@@ -86,6 +89,10 @@ public:
     QString rootPath() const { return m_root.path(); }
     QString filePath(const QString& name) const { return m_path + u'/' + name; }
     const QString& executable() const { return m_exe; }
+    // The user's data folder as the program sees it (not made), and the folder of its files in
+    // there, which a message names where no folder holds a schedule.
+    QString dataHome() const { return m_root.filePath(QStringLiteral("data-home")); }
+    QString userFolder() const { return dataHome() + QStringLiteral("/tolvar"); }
 
     // Lets user nobody into the folder (a temporary folder is its owner's alone).
     void openToEveryone() const
@@ -103,6 +110,12 @@ public:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), desktopOffscreenPlatform());
         env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(TOLVAR_PROBE_PATH));
         env.insert(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("tolvarprobe"));
+        // The data folders are empty ones of the test's, never the machine's: a schedule in
+        // ~/.local/share/tolvar or /usr/share/tolvar would be read where the folder has none.
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
+        env.insert(QStringLiteral("XDG_DATA_DIRS"), m_root.filePath(QStringLiteral("data-dirs")));
+        for (const QString& name : options.environment.keys())
+            env.insert(name, options.environment.value(name));
         if (options.keepRunningMs <= 0)
             env.insert(QStringLiteral("TOLVAR_PROBE_QUIT"), QStringLiteral("1"));
         const auto list = [&](const char* name, const QStringList& values) {

@@ -87,8 +87,10 @@ QByteArray numberedRows(int count)
 
 QStringList expanded(QStringList lines, const ProgramFolder& folder)
 {
-    for (QString& line : lines)
+    for (QString& line : lines) {
         line.replace(QStringLiteral("{dir}"), probeEscaped(folder.path()));
+        line.replace(QStringLiteral("{user}"), probeEscaped(folder.userFolder()));
+    }
     return lines;
 }
 
@@ -124,18 +126,21 @@ void BadInputsTest::addCase(const char* name, Setup setup, QStringList expected,
 void BadInputsTest::catalogue_data()
 {
     QTest::addColumn<Setup>("setup");
-    QTest::addColumn<QStringList>("expected"); // every line the probe prints; {dir}: folder
+    // Every line the probe prints; {dir}: the folder, {user}: the user's folder of the files.
+    QTest::addColumn<QStringList>("expected");
     QTest::addColumn<QStringList>("search");
     QTest::addColumn<QStringList>("click");
     QTest::addColumn<QStringList>("notesSearch");
 
     const QString painted = QStringLiteral("PAINTED");
 
+    // No folder holds a schedule: the messages name the files in the user's folder.
     addCase("missing files", [](const ProgramFolder&) { return true; },
-            {SchedulePrefix + "Datei nicht gefunden: {dir}/tolvar.csv",
-             NotesPrefix + "Datei nicht gefunden: {dir}/read.txt", painted, "TABLE 0 0", "NOTES 12",
-             NoMatch, "SEARCH 6000 0", "MESSAGE warning Es wurde keine Zeile ausgewählt.",
-             "CLICK btnJumpToRedText 0", "NOTESSEARCH t 4 1"},
+            {SchedulePrefix + "Datei nicht gefunden: {user}/tolvar.csv",
+             NotesPrefix + "Datei nicht gefunden: {user}/read.txt", painted, "TABLE 0 0",
+             "NOTES 12", NoMatch, "SEARCH 6000 0",
+             "MESSAGE warning Es wurde keine Zeile ausgewählt.", "CLICK btnJumpToRedText 0",
+             "NOTESSEARCH t 4 1"},
             {"6000"}, {"btnJumpToRedText"}, {"t"});
     addCase("dangling symbolic links",
             [](const ProgramFolder& folder) {

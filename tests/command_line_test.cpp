@@ -14,10 +14,13 @@ class CommandLineTest : public QObject {
 private slots:
     void parse_data();
     void parse();
+    void qtOptions_data();
+    void qtOptions();
     void rigAddressText_data();
     void rigAddressText();
     void realProgramWithoutWindow_data();
     void realProgramWithoutWindow();
+    void qtOptionsReachTheApplication();
     void scheduleFileInsteadOfTheFolders();
     void onAirAtStart();
 };
@@ -124,6 +127,86 @@ void CommandLineTest::parse()
     }
 }
 
+void CommandLineTest::qtOptions_data()
+{
+    // The arguments; then what goes to the application object (after the program's name), or
+    // a part of the error when the command line is refused; and the file the window reads.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("forQt");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("file");
+
+    QTest::newRow("-platform wayland")
+        << QStringList{"-platform", "wayland"} << QStringList{"-platform", "wayland"} << ""
+        << "";
+    QTest::newRow("--platform, as Qt reads it")
+        << QStringList{"--platform", "offscreen"} << QStringList{"--platform", "offscreen"} << ""
+        << "";
+    QTest::newRow("-style fusion and -style=fusion")
+        << QStringList{"-style", "fusion", "-style=windows"}
+        << QStringList{"-style", "fusion", "-style=windows"} << ""
+        << "";
+    QTest::newRow("-reverse, not -r -e -v …")
+        << QStringList{"-reverse"} << QStringList{"-reverse"} << ""
+        << "";
+    QTest::newRow("-qwindowgeometry with a file and our options")
+        << QStringList{"--on-air", "-qwindowgeometry", "800x600+10+10", "plan.csv", "-reverse"}
+        << QStringList{"-qwindowgeometry", "800x600+10+10", "-reverse"} << ""
+        << "plan.csv";
+    QTest::newRow("a value that looks like an option")
+        << QStringList{"-qwindowtitle", "--on-air"} << QStringList{"-qwindowtitle", "--on-air"}
+        << ""
+        << "";
+    QTest::newRow("X11's -display and -geometry")
+        << QStringList{"-display", ":1", "-geometry", "640x480", "-nograb"}
+        << QStringList{"-display", ":1", "-geometry", "640x480", "-nograb"} << ""
+        << "";
+    QTest::newRow("-stylesheet, -platformtheme, -session, -widgetcount, -qmljsdebugger=")
+        << QStringList{"-stylesheet=a.qss", "-platformtheme",          "gtk3", "-session", "s1",
+                       "-widgetcount",      "-qmljsdebugger=port:1234"}
+        << QStringList{"-stylesheet=a.qss", "-platformtheme",          "gtk3", "-session", "s1",
+                       "-widgetcount",      "-qmljsdebugger=port:1234"}
+        << ""
+        << "";
+    QTest::newRow("after --, a file") << QStringList{"--", "-reverse"} << QStringList{} << ""
+                                      << "-reverse";
+    QTest::newRow("--rig's value is not Qt's")
+        << QStringList{"--rig", "reverse:1"} << QStringList{} << ""
+        << "";
+
+    QTest::newRow("-platform without its value")
+        << QStringList{"-platform"} << QStringList{} << "-platform braucht einen Wert"
+        << "";
+    QTest::newRow("-style= is read only for the options that take it")
+        << QStringList{"-platform=xcb"} << QStringList{} << "Unbekannte Option"
+        << "";
+    QTest::newRow("-qmljsdebugger without =")
+        << QStringList{"-qmljsdebugger"} << QStringList{} << "Unbekannte Option"
+        << "";
+    QTest::newRow("neither Qt's nor ours")
+        << QStringList{"-platforms", "x"} << QStringList{} << "Unbekannte Option"
+        << "";
+}
+
+void CommandLineTest::qtOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, forQt);
+    QFETCH(QString, error);
+    QFETCH(QString, file);
+
+    const CommandLineResult result = parseCommandLine(QStringList{"tolvar"} + arguments);
+    if (!error.isEmpty()) {
+        QVERIFY(!result.start);
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY2(result.standardError.contains(error), qPrintable(result.standardError));
+        return;
+    }
+    QVERIFY2(result.start, qPrintable(result.standardError));
+    QCOMPARE(result.qtArguments, QStringList{"tolvar"} + forQt);
+    QCOMPARE(result.options.scheduleFile, file);
+}
+
 void CommandLineTest::rigAddressText_data()
 {
     QTest::addColumn<QString>("host");
@@ -163,6 +246,12 @@ void CommandLineTest::realProgramWithoutWindow_data()
                                      << "Ungültige Adresse für --rig";
     QTest::newRow("two files") << QStringList{"a", "b"} << 2 << ""
                                << "Zu viele Argumente";
+    QTest::newRow("--help among Qt's options")
+        << QStringList{"-platform", "wayland", "-reverse", "--help"} << 0 << "Aufruf: tolvar"
+        << "";
+    QTest::newRow("an unknown option among Qt's")
+        << QStringList{"-style", "fusion", "-stile"} << 2 << ""
+        << "Unbekannte Option: -s";
 }
 
 // Without a display: a window, or even the application object, would fail to start.
@@ -195,6 +284,25 @@ void CommandLineTest::realProgramWithoutWindow()
         QVERIFY2(err.contains(standardError), qPrintable(err));
         QVERIFY2(err.contains(QStringLiteral("--on-air")), qPrintable(err)); // the help text
     }
+}
+
+// Qt's options reach the application: the platform named on the command line wins over the
+// environment's, which names one without a display here.
+void CommandLineTest::qtOptionsReachTheApplication()
+{
+    ProgramFolder folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(writeFile(folder.filePath("tolvar.csv"), "kHz;Zeit\r\n1;0000-0100\r\n"));
+    QVERIFY(writeFile(folder.filePath("read.txt"), "NOTES"));
+    RunOptions options;
+    options.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    options.environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":4711"));
+    options.arguments = {QStringLiteral("-style"), QStringLiteral("tolvarprobe"),
+                         QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                         QStringLiteral("-reverse")};
+    const ProgramRun run = folder.run(options);
+    QVERIFY2(run.finished && run.exitCode == 0, describe(run));
+    QVERIFY2(run.lines.contains(QStringLiteral("TABLE 1 2")), describe(run));
 }
 
 void CommandLineTest::scheduleFileInsteadOfTheFolders()

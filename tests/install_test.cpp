@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -150,7 +151,10 @@ private slots:
     void initTestCase();
     void installRunReinstallUninstall_data();
     void installRunReinstallUninstall();
-    void keepsAFileThatIsNotItsLink();
+    void cmakeInstallLayout_data();
+    void cmakeInstallLayout();
+    void keepsWhatIsTheUsers_data();
+    void keepsWhatIsTheUsers();
 
 private:
     QString m_built;
@@ -194,10 +198,8 @@ void InstallTest::installRunReinstallUninstall()
     // desktop entry and kept in the list of installed files.
     const QString home = root.filePath(QStringLiteral("home of \"anna\" $x 100% "));
     QVERIFY(QDir().mkpath(home));
-    // The build folder is gone by the time of the uninstall.
-    const QString buildCopy = root.filePath(QStringLiteral("build/tolvar"));
-    QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("build"))));
-    QVERIFY(QFile::copy(m_built, buildCopy));
+    // The script installs from the build folder through `cmake --install` into a staging folder.
+    const QString buildFolder = QStringLiteral(TOLVAR_BUILD_DIR);
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home);
@@ -233,7 +235,7 @@ void InstallTest::installRunReinstallUninstall()
     const QStringList dataBefore = tree(root.filePath(QStringLiteral("data home")));
 
     // Install.
-    ToolRun install = runTool(InstallScript, {QStringLiteral("install"), buildCopy}, env);
+    ToolRun install = runTool(InstallScript, {QStringLiteral("install"), buildFolder}, env);
     QVERIFY2(install.finished && install.exitCode == 0, install.describe());
 
     QStringList expected = {QStringLiteral("tolvar/tolvar"),
@@ -314,7 +316,7 @@ void InstallTest::installRunReinstallUninstall()
         desktopGroup(entryText, QStringLiteral("Desktop Action open-program-folder"));
     QCOMPARE(action.value(QStringLiteral("Name")), QStringLiteral("Programmordner öffnen"));
     QCOMPARE(execArguments(action.value(QStringLiteral("Exec"))),
-             QStringList({QStringLiteral("xdg-open"), programFolder}));
+             QStringList({exe, QStringLiteral("--open-folder")}));
 
     const auto meta = xmlTexts(readAll(metainfoFile));
     QCOMPARE(meta.value(QStringLiteral("component@type")), QStringLiteral("desktop-application"));
@@ -367,7 +369,7 @@ void InstallTest::installRunReinstallUninstall()
         QTest::qWaitFor([&] { return running.readAllStandardOutput().contains("PAINTED"); }, 60000),
         "the installed program did not show its window");
     const ino_t inodeBefore = inode(exe);
-    install = runTool(InstallScript, {QStringLiteral("install"), buildCopy}, env);
+    install = runTool(InstallScript, {QStringLiteral("install"), buildFolder}, env);
     const bool stillRunning = running.state() == QProcess::Running;
     running.kill();
     running.waitForFinished(10000);
@@ -382,8 +384,7 @@ void InstallTest::installRunReinstallUninstall()
     // The same list: what the first install put there, the unchanged sample notes included.
     QCOMPARE(listed(), listBefore);
 
-    // Uninstall, without the build folder: the user's files stay, and it says so.
-    QVERIFY(QFile::remove(buildCopy));
+    // Uninstall, from the list alone: the user's files stay, and it says so.
     const ToolRun uninstall = runTool(InstallScript, {QStringLiteral("uninstall")}, env);
     QVERIFY2(uninstall.finished && uninstall.exitCode == 0, uninstall.describe());
     QVERIFY2(uninstall.output.contains(programFolder) &&
@@ -413,22 +414,173 @@ void InstallTest::installRunReinstallUninstall()
         QCOMPARE(readAll(programFolder + QStringLiteral("/read.txt")), userNotes);
 }
 
-void InstallTest::keepsAFileThatIsNotItsLink()
+void InstallTest::cmakeInstallLayout_data()
 {
-    // A file of the user's where the command goes is never replaced.
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("a distribution's /usr") << QStringLiteral("/usr");
+    QTest::newRow("the local /usr/local") << QStringLiteral("/usr/local");
+}
+
+// What a distribution packages: `cmake --install` into a DESTDIR, judged by the desktop's
+// validators and by man.
+void InstallTest::cmakeInstallLayout()
+{
+    QFETCH(QString, prefix);
+    QTemporaryDir destDir;
+    QVERIFY(destDir.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DESTDIR"), destDir.path());
+    const ToolRun install = runTool(QStringLiteral(TOLVAR_CMAKE),
+                                    {QStringLiteral("--install"), QStringLiteral(TOLVAR_BUILD_DIR),
+                                     QStringLiteral("--prefix"), prefix},
+                                    env);
+    QVERIFY2(install.finished && install.exitCode == 0, install.describe());
+
+    const QString id = tolvar::AppId;
+    const QString root = destDir.path() + prefix;
+    QStringList expected = {QStringLiteral("bin/tolvar"),
+                            QStringLiteral("share/applications/%1.desktop").arg(id),
+                            QStringLiteral("share/metainfo/%1.metainfo.xml").arg(id),
+                            QStringLiteral("share/tolvar/tolvar.csv"),
+                            QStringLiteral("share/tolvar/read.txt"),
+                            QStringLiteral("share/man/man1/tolvar.1")};
+    for (const int size : IconSizes)
+        expected << QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(id);
+    expected.sort();
+    QStringList files;
+    for (const QString& entry : tree(destDir.path())) {
+        if (!entry.endsWith(u'/'))
+            files << entry;
+    }
+    QStringList expectedUnderDestDir;
+    for (const QString& file : expected)
+        expectedUnderDestDir << prefix.mid(1) + u'/' + file;
+    QCOMPARE(files, expectedUnderDestDir);
+
+    QCOMPARE(readAll(root + QStringLiteral("/bin/tolvar")), readAll(m_built));
+    QVERIFY(QFileInfo(root + QStringLiteral("/bin/tolvar")).isExecutable());
+    for (const char* sample : {"tolvar.csv", "read.txt"}) {
+        QCOMPARE(readAll(root + QStringLiteral("/share/tolvar/") + QLatin1String(sample)),
+                 readAll(QStringLiteral(TOLVAR_SAMPLES "/") + QLatin1String(sample)));
+    }
+    for (const int size : IconSizes) {
+        const QImage icon(
+            root + QStringLiteral("/share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(id));
+        QCOMPARE(icon.size(), QSize(size, size));
+    }
+
+    // The desktop entry runs the command from the PATH; its action opens the files' folder.
+    const QString desktopFile = root + QStringLiteral("/share/applications/%1.desktop").arg(id);
+    const ToolRun desktopCheck =
+        runTool(QStringLiteral("desktop-file-validate"), {desktopFile}, env);
+    QVERIFY2(desktopCheck.finished && desktopCheck.exitCode == 0, desktopCheck.describe());
+    QVERIFY2(desktopCheck.output.trimmed().isEmpty() && desktopCheck.errors.trimmed().isEmpty(),
+             desktopCheck.describe());
+    const QString entryText = QString::fromUtf8(readAll(desktopFile));
+    QCOMPARE(
+        execArguments(
+            desktopGroup(entryText, QStringLiteral("Desktop Entry")).value(QStringLiteral("Exec"))),
+        QStringList({QStringLiteral("tolvar"), QStringLiteral("%f")}));
+    const auto action =
+        desktopGroup(entryText, QStringLiteral("Desktop Action open-program-folder"));
+    QCOMPARE(action.value(QStringLiteral("Name")), QStringLiteral("Programmordner öffnen"));
+    QCOMPARE(execArguments(action.value(QStringLiteral("Exec"))),
+             QStringList({QStringLiteral("tolvar"), QStringLiteral("--open-folder")}));
+
+    const ToolRun metainfoCheck = runTool(
+        QStringLiteral("appstreamcli"),
+        {QStringLiteral("validate"), QStringLiteral("--no-net"), QStringLiteral("--pedantic"),
+         root + QStringLiteral("/share/metainfo/%1.metainfo.xml").arg(id)},
+        env);
+    QVERIFY2(metainfoCheck.finished && metainfoCheck.exitCode == 0, metainfoCheck.describe());
+    for (const QString& line : metainfoCheck.output.split(u'\n')) {
+        QVERIFY2(!line.startsWith(QStringLiteral("E:")) && !line.startsWith(QStringLiteral("W:")),
+                 metainfoCheck.describe());
+    }
+
+    // The manual page: man reads it without a warning, and it names every option of the help.
+    QProcessEnvironment manEnv = env;
+    manEnv.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    manEnv.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
+    const ToolRun man = runTool(QStringLiteral("man"),
+                                {QStringLiteral("--warnings"), QStringLiteral("-l"),
+                                 root + QStringLiteral("/share/man/man1/tolvar.1")},
+                                manEnv);
+    QVERIFY2(man.finished && man.exitCode == 0, man.describe());
+    QVERIFY2(man.errors.trimmed().isEmpty(), man.describe());
+    const ToolRun help = runTool(m_built, {QStringLiteral("--help")}, env);
+    QVERIFY2(help.finished && help.exitCode == 0, help.describe());
+    static const QRegularExpression longOption(QStringLiteral("--[a-z][a-z-]*"));
+    int options = 0;
+    for (const QRegularExpressionMatch& match : longOption.globalMatch(help.output)) {
+        ++options;
+        QVERIFY2(man.output.contains(match.captured()), qPrintable(match.captured()));
+    }
+    QVERIFY2(options >= 5, help.describe());
+    for (const char* folder : {"~/.local/share/tolvar/", "/usr/share/tolvar/"})
+        QVERIFY2(man.output.contains(QLatin1String(folder)), folder);
+}
+
+void InstallTest::keepsWhatIsTheUsers_data()
+{
+    // What the user has where the command goes: a file of their own or a link to their own
+    // build, there before the first install or put there after it (over the link install made).
+    QTest::addColumn<bool>("isLink");
+    QTest::addColumn<bool>("afterAnInstall");
+    QTest::newRow("a file, before any install") << false << false;
+    QTest::newRow("a link to the user's build, before any install") << true << false;
+    QTest::newRow("a file, in place of the installed link") << false << true;
+    QTest::newRow("a link to the user's build, in place of the installed link") << true << true;
+}
+
+void InstallTest::keepsWhatIsTheUsers()
+{
+    QFETCH(bool, isLink);
+    QFETCH(bool, afterAnInstall);
+
     QTemporaryDir home;
     QVERIFY(home.isValid());
     QVERIFY(QDir().mkpath(home.filePath(QStringLiteral(".local/bin"))));
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("own-build"))));
     const QString command = home.filePath(QStringLiteral(".local/bin/tolvar"));
-    QVERIFY(writeFile(command, "#!/bin/sh\necho mine\n"));
+    const QString ownBuild = home.filePath(QStringLiteral("own-build/tolvar"));
+    const QByteArray script = "#!/bin/sh\necho mine\n";
+    QVERIFY(writeFile(ownBuild, script));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home.path());
     env.remove(QStringLiteral("XDG_DATA_HOME"));
 
-    const ToolRun install = runTool(InstallScript, {QStringLiteral("install"), m_built}, env);
+    if (afterAnInstall) {
+        const ToolRun install = runTool(
+            InstallScript, {QStringLiteral("install"), QStringLiteral(TOLVAR_BUILD_DIR)}, env);
+        QVERIFY2(install.finished && install.exitCode == 0, install.describe());
+        QVERIFY(QFile::remove(command));
+    }
+    if (isLink)
+        QVERIFY(QFile::link(ownBuild, command));
+    else
+        QVERIFY(writeFile(command, script));
+    const auto unchanged = [&] {
+        const QFileInfo info(command);
+        return info.isSymLink() == isLink && (!isLink || info.symLinkTarget() == ownBuild) &&
+               readAll(command) == script;
+    };
+
+    const ToolRun install =
+        runTool(InstallScript, {QStringLiteral("install"), QStringLiteral(TOLVAR_BUILD_DIR)}, env);
     QVERIFY2(install.finished && install.exitCode != 0, install.describe());
     QVERIFY2(install.errors.contains(command), install.describe());
-    QCOMPARE(readAll(command), QByteArray("#!/bin/sh\necho mine\n"));
+    if (isLink)
+        QVERIFY2(install.errors.contains(ownBuild), install.describe());
+    QVERIFY(unchanged());
+
+    if (afterAnInstall) {
+        // The uninstall of the earlier install leaves it too.
+        const ToolRun uninstall = runTool(InstallScript, {QStringLiteral("uninstall")}, env);
+        QVERIFY2(uninstall.finished && uninstall.exitCode == 0, uninstall.describe());
+        QVERIFY(unchanged());
+        QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral(".local/share/tolvar/tolvar"))));
+    }
 }
 
 QTEST_GUILESS_MAIN(InstallTest)

@@ -144,6 +144,9 @@ void WaylandTest::showsTheWindowWithoutWarnings()
             writeFile(folder.filePath(QStringLiteral("read.txt")), "Notizen\r\nDRM digital\r\n"));
     }
     QProcessEnvironment env = waylandEnvironment();
+    // Without files the messages name the user's folder, an empty one of the test's.
+    env.insert(QStringLiteral("XDG_DATA_HOME"), folder.dataHome());
+    env.insert(QStringLiteral("XDG_DATA_DIRS"), folder.rootPath() + QStringLiteral("/data-dirs"));
     if (!search.isEmpty())
         env.insert(QStringLiteral("TOLVAR_PROBE_SEARCH"), search);
 
@@ -158,7 +161,7 @@ void WaylandTest::showsTheWindowWithoutWarnings()
     }
     for (QString& line : expected) {
         if (line.contains(QStringLiteral("%1")))
-            line = line.arg(folder.path());
+            line = line.arg(folder.userFolder());
     }
     QCOMPARE(seen, expected);
 
