@@ -98,30 +98,33 @@ std::optional<CodeTable> headingOf(QStringView line)
     qsizetype at = indentOf(line);
     if (at > 8)
         return std::nullopt;
+    // The title says "code" or names its table, in English or German; a misspelled word of
+    // an older season still leaves one of them.
     static const struct {
         QStringView numeral;
         CodeTable table;
-        QStringView keyword;
-        QStringView otherKeyword;
+        QStringView keywords[4];
     } numerals[] = {
-        {u"III", CodeTable::TargetArea, u"target", u"area"},
-        {u"II", CodeTable::Country, u"countr", u"countr"},
-        {u"IV", CodeTable::Site, u"site", u"transmit"},
-        {u"I", CodeTable::Language, u"lang", u"lang"},
+        {u"III", CodeTable::TargetArea, {u"target", u"area", u"ziel", u"gebiet"}},
+        {u"II", CodeTable::Country, {u"countr", u"land", u"länder", u"staat"}},
+        {u"IV", CodeTable::Site, {u"site", u"transmit", u"sender", u"standort"}},
+        {u"I", CodeTable::Language, {u"lang", u"sprach", u"lang", u"lang"}},
     };
     for (const auto& n : numerals) {
         if (!line.mid(at).startsWith(n.numeral))
             continue;
-        qsizetype after = at + n.numeral.size();
+        const qsizetype after = at + n.numeral.size();
         if (after >= line.size() || (line[after] != u'.' && line[after] != u')'))
             return std::nullopt;
         const QStringView title = trim(line.mid(after + 1));
-        if (title.isEmpty() || !isLetter(title[0]))
+        if (title.isEmpty() || !title[0].isLetter())
             return std::nullopt;
         if (title.contains(u"code", Qt::CaseInsensitive) ||
-            title.contains(n.keyword, Qt::CaseInsensitive) ||
-            title.contains(n.otherKeyword, Qt::CaseInsensitive))
+            title.contains(u"kürzel", Qt::CaseInsensitive))
             return n.table;
+        for (const QStringView keyword : n.keywords)
+            if (title.contains(keyword, Qt::CaseInsensitive))
+                return n.table;
         return std::nullopt;
     }
     return std::nullopt;

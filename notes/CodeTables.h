@@ -36,8 +36,9 @@ struct SiteEntry {
 // How the notes lay out the tables:
 // - Each table starts at a heading line "   I. Language codes", "   II. Country codes",
 //   "   III. Target-area codes", "   IV. Transmitter-site codes": a Roman numeral with a point
-//   or a closing parenthesis and a title that says "code" or names the table (so older seasons'
-//   misspelled headings still count). The same headings listed one after the other, without
+//   or a closing parenthesis and a title that says "code" ("Kürzel") or names the table, in
+//   English or German ("   I. Sprachkürzel"), so that older seasons' misspelled headings
+//   still count. The same headings listed one after the other, without
 //   entries between them, are the overview near the top and start no table. Where a table's
 //   heading stands more than once, its last part that holds entries is the table.
 // - An entry line is indented by at most four blanks: the code, then at least two blanks or a

@@ -94,9 +94,24 @@ const char* const Older = "Old notes\n"
                           "   IV. Transmiter sites\n"
                           "   BUL: s-Sofia 42N41-23E19\n";
 
+// German headings, as the bundled sample notes write them.
+const char* const German = "Hinweise\n"
+                           "   I. Sprachkürzel\n"
+                           "   D    Deutsch\n"
+                           "   II. Länder\n"
+                           "   AUT  Österreich\n"
+                           "   III. Zielgebiete\n"
+                           "   CEu - Mitteleuropa\n"
+                           "   IV. Senderstandorte\n"
+                           "   AUT: k-Kaltenbrunn 47N35-015E10\n";
+
 QString fixture(const QString& name)
 {
-    return QString::fromUtf8(name == QLatin1String("older") ? Older : Current);
+    if (name == QLatin1String("older"))
+        return QString::fromUtf8(Older);
+    if (name == QLatin1String("german"))
+        return QString::fromUtf8(German);
+    return QString::fromUtf8(Current);
 }
 
 // The 0-based line of the fixture that holds `marker`, which stands on one line only.
@@ -224,6 +239,10 @@ void CodeTablesTest::readsEntries_data()
     found("misspelled country heading, tab", "older", C, "CYP", "Cyprus", "CYP\tCyprus");
     found("parenthesis after the numeral", "older", T, "FE", "Far East", "Far East");
     found("misspelled site heading", "older", S, "BUL-s", "Sofia (42N41-23E19)", "Sofia");
+    found("German language heading", "german", L, "D", "Deutsch", "Deutsch");
+    found("German country heading", "german", C, "AUT", "Österreich", "Österreich");
+    found("German target heading", "german", T, "CEu", "Mitteleuropa", "Mitteleuropa");
+    found("German site heading", "german", S, "AUT-k", "Kaltenbrunn (47N35-015E10)", "Kaltenbrunn");
 }
 
 void CodeTablesTest::readsEntries()
