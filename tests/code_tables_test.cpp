@@ -1,4 +1,4 @@
-#include <QMap>
+#include <QFile>
 #include <QTest>
 
 #include "notes/CodeExplainer.h"
@@ -147,6 +147,7 @@ private slots:
     void explainsCells_data();
     void explainsCells();
     void remarksPointToTheirLines();
+    void bundledSamplesExplainEveryCode();
 };
 
 void CodeTablesTest::readsEntries_data()
@@ -399,6 +400,39 @@ void CodeTablesTest::remarksPointToTheirLines()
     QCOMPARE(
         notes::explainRemarks(tables, u"x", u"D", notes::parsePlace(u"52.52,13.405")).value(0).text,
         QStringLiteral("x: Xanten, Germany"));
+}
+
+void CodeTablesTest::bundledSamplesExplainEveryCode()
+{
+    // The sample files use no bytes of 0x80-0x9F, where Windows-1252 and Latin-1 part.
+    const auto sample = [](const char* name) {
+        QFile file(QStringLiteral(TOLVAR_SAMPLES "/") + QLatin1String(name));
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("cannot read the sample %s", name);
+        return QString::fromLatin1(file.readAll())
+            .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    };
+    const notes::CodeTables tables = notes::CodeTables::read(sample("read.txt"));
+    const QStringList rows = sample("tolvar.csv").split(u'\n', Qt::SkipEmptyParts).mid(1);
+    QVERIFY(rows.size() > 300);
+    const QStringList abbreviations = {"DRM", "USB", "ALT", "IRR", "TEST", "FEB", "RLY", "VAR"};
+    int sites = 0;
+    for (const QString& row : rows) {
+        const QStringList f = row.split(u';');
+        QCOMPARE(f.size(), 11);
+        using namespace notes;
+        QVERIFY2(explainCountry(tables, f[3]).size() == 1, qPrintable(row));
+        QVERIFY2(explainLanguages(tables, f[5]).size() == f[5].split(u',').size(), qPrintable(row));
+        QVERIFY2(explainTargetAreas(tables, f[6]).size() == 1, qPrintable(row));
+        qsizetype codes = 0;
+        for (const QString& word : f[7].split(u' ', Qt::SkipEmptyParts))
+            codes += abbreviations.contains(word) ? 0 : 1;
+        const QList<CodeExplanation> remarks = explainRemarks(tables, f[7], f[3]);
+        QVERIFY2(remarks.size() == codes, qPrintable(row));
+        sites += int(codes);
+    }
+    // Most rows name their site; those at a country's default site at home name none.
+    QVERIFY2(sites > rows.size() / 2, qPrintable(QString::number(sites)));
 }
 
 QTEST_GUILESS_MAIN(CodeTablesTest)
