@@ -60,19 +60,22 @@ QStringView trim(QStringView text)
 // Blanks run together into one space.
 QString simplified(QStringView text)
 {
-    QString out;
-    out.reserve(text.size());
+    text = trim(text);
+    QString out(text.size(), Qt::Uninitialized);
+    QChar* to = out.data();
+    qsizetype length = 0;
     bool blank = false;
-    for (const QChar c : trim(text)) {
+    for (const QChar c : text) {
         if (isBlank(c)) {
             blank = true;
             continue;
         }
         if (blank)
-            out.append(u' ');
+            to[length++] = u' ';
         blank = false;
-        out.append(c);
+        to[length++] = c;
     }
+    out.truncate(length);
     return out;
 }
 
@@ -237,7 +240,14 @@ bool matchesPattern(QStringView pattern, QStringView code)
 
 QString siteKey(QStringView country, QStringView code)
 {
-    return upperAscii(country) + QChar(0x1f) + code.toString();
+    QString key(country.size() + 1 + code.size(), Qt::Uninitialized);
+    QChar* to = key.data();
+    for (const QChar c : country)
+        *to++ = upper(c);
+    *to++ = QChar(0x1f);
+    for (const QChar c : code)
+        *to++ = c;
+    return key;
 }
 
 } // namespace
@@ -496,6 +506,20 @@ qsizetype CodeTables::size(CodeTable table) const
         return qsizetype(m_sites.size());
     }
     return 0;
+}
+
+std::vector<std::pair<QString, CodeEntry>> CodeTables::entries(CodeTable table) const
+{
+    const Table* from = table == CodeTable::Language     ? &m_languages
+                        : table == CodeTable::Country    ? &m_countries
+                        : table == CodeTable::TargetArea ? &m_targets
+                                                         : nullptr;
+    if (!from)
+        return {};
+    std::vector<std::pair<QString, CodeEntry>> out(from->entries.size());
+    for (auto it = from->exact.constBegin(); it != from->exact.constEnd(); ++it)
+        out[size_t(*it)] = {it.key(), from->entries[size_t(*it)]};
+    return out;
 }
 
 const CodeEntry* CodeTables::findIn(const Table& table, QStringView code, bool anyCase) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QHash>
@@ -69,6 +70,12 @@ public:
     // country's default site), and the text is the name with the coordinates in parentheses.
     // Target areas fall back to nothing here; explaining a cell adds the country table.
     std::optional<CodeEntry> find(CodeTable table, QStringView code) const;
+
+    // Every code of a language, country or target-area table with its entry, in the order of
+    // the notes.
+    std::vector<std::pair<QString, CodeEntry>> entries(CodeTable table) const;
+    // Every site, in the order of the notes.
+    const std::vector<SiteEntry>& sites() const { return m_sites; }
 
     // A site of country `country`; an empty `code` asks for the default site.
     const SiteEntry* findSite(QStringView country, QStringView code) const;

@@ -431,6 +431,10 @@ void CodeTablesTest::bundledSamplesExplainEveryCode()
         QVERIFY2(remarks.size() == codes, qPrintable(row));
         sites += int(codes);
     }
+    QCOMPARE(notes::joinedText(notes::explainRemarks(tables, u"ALT s", u"D")),
+             QStringLiteral("s: Südhöhe-Kranzberg, Deutschland (48N25-011E35)"));
+    QCOMPARE(notes::joinedText(notes::explainLanguages(tables, u"F,E")),
+             QStringLiteral("F: Französisch; E: Englisch"));
     // Most rows name their site; those at a country's default site at home name none.
     QVERIFY2(sites > rows.size() / 2, qPrintable(QString::number(sites)));
 }
