@@ -250,6 +250,27 @@ QString siteKey(QStringView country, QStringView code)
     return key;
 }
 
+// The lines of a text one after the other from a given offset, without holding them all (a
+// text of nothing but line breaks has as many lines as characters).
+class LineCursor {
+public:
+    LineCursor(QStringView text, qsizetype offset) : m_text(text), m_at(offset) {}
+    bool atEnd() const { return m_at > m_text.size(); }
+    qsizetype offset() const { return m_at; }
+    QStringView next()
+    {
+        const qsizetype end = m_text.indexOf(u'\n', m_at);
+        const qsizetype stop = end < 0 ? m_text.size() : end;
+        const QStringView line = m_text.mid(m_at, stop - m_at);
+        m_at = stop + 1;
+        return line;
+    }
+
+private:
+    QStringView m_text;
+    qsizetype m_at;
+};
+
 } // namespace
 
 class CodeTableReader {
@@ -276,14 +297,13 @@ public:
         return index;
     }
 
-    static Table readCodes(CodeTable which, const std::vector<QStringView>& lines, qsizetype from,
-                           qsizetype to)
+    static Table readCodes(CodeTable which, LineCursor lines, qsizetype from, qsizetype to)
     {
         Table table;
         const bool anyCase = which != CodeTable::Language;
         qsizetype last = -1; // the entry that lines indented further continue
         for (qsizetype i = from; i < to; ++i) {
-            const QStringView line = lines[size_t(i)];
+            const QStringView line = lines.next();
             if (line.size() > LongestLine) {
                 last = -1;
                 continue;
@@ -373,13 +393,13 @@ public:
         sites.push_back(std::move(site));
     }
 
-    static void readSites(const std::vector<QStringView>& lines, qsizetype from, qsizetype to,
+    static void readSites(LineCursor lines, qsizetype from, qsizetype to,
                           std::vector<SiteEntry>& sites, QHash<QString, qsizetype>& index)
     {
         QStringView country;
         qsizetype blockIndent = -1;
         for (qsizetype i = from; i < to; ++i) {
-            const QStringView line = lines[size_t(i)];
+            const QStringView line = lines.next();
             if (line.size() > LongestLine)
                 continue;
             if (trim(line).isEmpty())
@@ -411,48 +431,36 @@ public:
 
     static CodeTables read(QStringView text)
     {
-        std::vector<QStringView> lines;
-        for (qsizetype start = 0;;) {
-            const qsizetype end = text.indexOf(u'\n', start);
-            if (end < 0) {
-                lines.push_back(text.mid(start));
-                break;
-            }
-            lines.push_back(text.mid(start, end - start));
-            start = end + 1;
-        }
-
         struct Heading {
             qsizetype line;
+            qsizetype next; // offset of the line after it
             CodeTable table;
+            qsizetype previousText; // the last line before it with text, or -1
         };
         std::vector<Heading> headings;
-        std::vector<qsizetype> previousNonBlank; // per heading: the line before it with text
         qsizetype lastText = -1;
-        for (qsizetype i = 0; i < qsizetype(lines.size()); ++i) {
-            const QStringView line = lines[size_t(i)];
+        qsizetype lineCount = 0;
+        for (LineCursor cursor(text, 0); !cursor.atEnd(); ++lineCount) {
+            const QStringView line = cursor.next();
             if (line.size() <= LongestLine) {
-                if (const auto table = headingOf(line)) {
-                    headings.push_back({i, *table});
-                    previousNonBlank.push_back(lastText);
-                }
+                if (const auto table = headingOf(line))
+                    headings.push_back({lineCount, cursor.offset(), *table, lastText});
             }
             if (!trim(line.left(LongestLine)).isEmpty())
-                lastText = i;
+                lastText = lineCount;
         }
 
         CodeTables tables;
         for (size_t h = 0; h < headings.size(); ++h) {
             const qsizetype from = headings[h].line + 1;
-            const qsizetype to =
-                h + 1 < headings.size() ? headings[h + 1].line : qsizetype(lines.size());
-            // The overview lists the headings one after the other.
-            const bool headingBefore = h > 0 && previousNonBlank[h] == headings[h - 1].line;
-            bool headingNext = h + 1 < headings.size();
-            for (qsizetype i = from; headingNext && i < to; ++i)
-                headingNext = trim(lines[size_t(i)].left(LongestLine)).isEmpty();
+            const qsizetype to = h + 1 < headings.size() ? headings[h + 1].line : lineCount;
+            // The overview lists the headings one after the other, with no text between them.
+            const bool headingBefore = h > 0 && headings[h].previousText == headings[h - 1].line;
+            const bool headingNext =
+                h + 1 < headings.size() && headings[h + 1].previousText == headings[h].line;
             if (headingBefore || headingNext)
                 continue;
+            const LineCursor lines(text, headings[h].next);
             switch (headings[h].table) {
             case CodeTable::Site: {
                 std::vector<SiteEntry> sites;

@@ -297,6 +297,7 @@ void CodeTablesTest::readsNothingFromOtherText_data()
     QString oneLine = QStringLiteral("   I. Language codes   E    English   ");
     oneLine = oneLine.repeated(20 * 1024 * 1024 / oneLine.size());
     QTest::newRow("20 MiB on one line") << oneLine;
+    QTest::newRow("20 MiB of line breaks") << QString(20 * 1024 * 1024, u'\n');
     QTest::newRow("heading then a long line")
         << QStringLiteral("x\n   I. Language codes\n   E    ") + QString(5000, u'x') + u'\n';
     QTest::newRow("unknown numeral")
