@@ -1,7 +1,8 @@
 // The whole-file reader and the notes loader on arbitrary files: every byte becomes exactly
 // one character, nothing is interpreted as markup, and the pane shows the same text with each
 // line break (CR LF, LF or a lone CR) as one position; it scrolls the caret into view and
-// paints, whatever the lines and words are like.
+// paints, whatever the lines and words are like. The code tables read from the pane's text
+// hold only what the text says, on the lines they name.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -11,6 +12,8 @@
 #include <QString>
 
 #include "FuzzSupport.h"
+#include "notes/CodeExplainer.h"
+#include "notes/CodeTables.h"
 #include "notes/NotesLoader.h"
 #include "textview/RichTextBox.h"
 #include "platform/WholeFileReader.h"
@@ -24,6 +27,48 @@ QString asShownInThePane(QString text)
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     return text;
+}
+
+// Every code and description of the tables stands on the line its entry names, and finding a
+// code gives that entry back; cells made of the text's words are explained only by entries.
+void checkCodeTables(const QString& text)
+{
+    using notes::CodeTable;
+    const notes::CodeTables tables = notes::CodeTables::read(text);
+    const QStringList lines = text.split(u'\n');
+    const auto onLine = [&](qsizetype line, const QString& part) {
+        return line >= 0 && line < lines.size() && lines[line].contains(part);
+    };
+    for (const CodeTable table : {CodeTable::Language, CodeTable::Country, CodeTable::TargetArea}) {
+        for (const auto& [code, entry] : tables.entries(table)) {
+            const QString firstWord = entry.text.section(u' ', 0, 0);
+            FUZZ_CHECK(!code.isEmpty() && onLine(entry.line, code) && !firstWord.isEmpty() &&
+                           onLine(entry.line, firstWord),
+                       QStringLiteral("%1: %2 on line %3").arg(code, entry.text).arg(entry.line));
+            const std::optional<notes::CodeEntry> found = tables.find(table, code);
+            FUZZ_CHECK(found && found->line == entry.line && found->text == entry.text, code);
+        }
+    }
+    for (const notes::SiteEntry& site : tables.sites()) {
+        FUZZ_CHECK(!site.name.isEmpty() && onLine(site.line, site.code) &&
+                       onLine(site.line, site.name.section(u' ', 0, 0)) &&
+                       (site.coordinates.isEmpty() || onLine(site.line, site.coordinates)),
+                   QStringLiteral("site %1-%2 %3 on line %4")
+                       .arg(site.country, site.code, site.name)
+                       .arg(site.line));
+        FUZZ_CHECK(site.coordinates.isEmpty() == !site.position, site.coordinates);
+        FUZZ_CHECK(tables.findSite(site.country, site.code) == &site, site.name);
+    }
+    const QStringList words = text.left(4096).simplified().split(u' ', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < words.size() && i < 8; ++i) {
+        for (const int column : {notes::CodeColumn::Country, notes::CodeColumn::Language,
+                                 notes::CodeColumn::TargetArea, notes::CodeColumn::Remarks}) {
+            for (const notes::CodeExplanation& e : notes::explainCell(
+                     tables, column, words[i], words.value(0), notes::GeoPoint{52.5, 13.4})) {
+                FUZZ_CHECK(e.line >= 0 && e.line < lines.size() && !e.text.isEmpty(), e.text);
+            }
+        }
+    }
 }
 
 } // namespace
@@ -61,6 +106,7 @@ int notesReader(const std::uint8_t* data, std::size_t size)
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(pane);
     FUZZ_CHECK(accessible && accessible->textInterface(), QString());
     FUZZ_CHECK(accessible->textInterface()->characterCount() == shown.size(), QString());
+    checkCodeTables(pane->text());
 
     // The caret at the end, then at the top, is scrolled into view, and the pane paints
     // whatever the lines are.

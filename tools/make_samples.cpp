@@ -122,162 +122,151 @@ const std::vector<Station>& stations()
         {"Radio Bergström",
          "S",
          Kind::International,
-         {"Schwedisch", "Englisch", "Deutsch"},
+         {"Sw", "E", "D"},
          {"Hälleberga", kRelayKaltenbrunn},
          {100, 250},
-         {{"Nordeuropa", 20}, {"Mitteleuropa", 190}, {"Nordamerika", 300}, {"Westeuropa", 230}},
+         {{"NEu", 20}, {"CEu", 190}, {"NAm", 300}, {"WEu", 230}},
          13,
          10},
         {"Rádio Atlântico Livre",
          "POR",
          Kind::International,
-         {"Portugiesisch", "Englisch", "Französisch"},
+         {"P", "E", "F"},
          {kRelayVilar},
          {250, 300},
-         {{"Südamerika", 230}, {"Westafrika", 175}, {"Südliches Afrika", 160}, {"Westeuropa", 40}},
+         {{"SAm", 230}, {"WAf", 175}, {"SAf", 160}, {"WEu", 40}},
          15,
          5},
         {"Stimme von Südhöhe",
          "D",
          Kind::International,
-         {"Deutsch", "Englisch", "Spanisch", "Russisch"},
+         {"D", "E", "S", "R"},
          {"Südhöhe-Kranzberg", kRelayKaltenbrunn},
          {250, 500},
-         {{"Europa", -1},
-          {"Osteuropa", 75},
-          {"Nordamerika", 300},
-          {"Südamerika", 240},
-          {"Naher Osten", 125}},
+         {{"Eu", -1}, {"EEu", 75}, {"NAm", 300}, {"SAm", 240}, {"ME", 125}},
          19,
          15},
         {"La Voix de l'Étoile",
          "F",
          Kind::International,
-         {"Französisch", "Englisch", "Arabisch"},
+         {"F", "E", "A"},
          {"Mont-Aigrelet", kRelayIleGrise},
          {250, 500},
-         {{"Westafrika", 190}, {"Nordafrika", 170}, {"Naher Osten", 110}, {"Karibik", 260}},
+         {{"WAf", 190}, {"NAf", 170}, {"ME", 110}, {"Car", 260}},
          16,
          5},
         {"Glückswelle Ost",
          "AUT",
          Kind::International,
-         {"Deutsch", "Englisch", "Ungarisch"},
+         {"D", "E", "Hu"},
          {"Großbärnbach"},
          {100},
-         {{"Mitteleuropa", -1}, {"Osteuropa", 80}, {"Südeuropa", 160}},
+         {{"CEu", -1}, {"EEu", 80}, {"SEu", 160}},
          9},
         {"Señal Andina",
          "PRU",
          Kind::Regional,
-         {"Spanisch", "Quechua"},
+         {"S", "Qu"},
          {"Cerro Ñaupa"},
          {5, 10},
-         {{"Inland", -1}, {"Südamerika", 140}},
+         {{"Inland", -1}, {"SAm", 140}},
          7},
         {"Radio Fjällsång",
          "NOR",
          Kind::Regional,
-         {"Norwegisch", "Samisch"},
+         {"N", "Sam"},
          {"Høgstøl"},
          {50},
-         {{"Nordeuropa", -1}, {"Nordatlantik", 280}},
+         {{"NEu", -1}, {"NAO", 280}},
          6},
         {"Radio Alpenglühn",
          "SUI",
          Kind::International,
-         {"Deutsch", "Französisch", "Italienisch", "Rätoromanisch"},
+         {"D", "F", "I", "Rtr"},
          {"Pizzo Brüll", kRelayIleGrise},
          {100, 250},
-         {{"Europa", -1}, {"Südamerika", 235}, {"Ostasien", 60}},
+         {{"Eu", -1}, {"SAm", 235}, {"EAs", 60}},
          12,
          25},
         {"Onda Mediterránea Libre",
          "E",
          Kind::International,
-         {"Spanisch", "Katalanisch", "Englisch"},
+         {"S", "Cat", "E"},
          {"Peñascal"},
          {100, 200},
-         {{"Südeuropa", 90}, {"Mittelamerika", 265}, {"Nordafrika", 180}},
+         {{"SEu", 90}, {"CAm", 265}, {"NAf", 180}},
          10},
         {"Welle Moorbrück",
          "D",
          Kind::Regional,
-         {"Deutsch", "Plattdeutsch"},
+         {"D", "Pld"},
          {"Moorbrück"},
          {10},
-         {{"Mitteleuropa", -1}},
+         {{"CEu", -1}},
          5},
         {"Radio Cumbre Dorada",
          "ARG",
          Kind::International,
-         {"Spanisch", "Englisch", "Deutsch"},
+         {"S", "E", "D"},
          {"General Ibáñez"},
          {100},
-         {{"Südamerika", -1}, {"Europa", 45}, {"Nordamerika", 340}},
+         {{"SAm", -1}, {"Eu", 45}, {"NAm", 340}},
          10},
         {"Rádio Ipê Amarelo",
          "BRA",
          Kind::Regional,
-         {"Portugiesisch"},
+         {"P"},
          {"Lagoa do Ipê"},
          {10, 25},
-         {{"Inland", -1}, {"Südamerika", 200}},
+         {{"Inland", -1}, {"SAm", 200}},
          7},
         {"Ondes Boréales",
          "CAN",
          Kind::International,
-         {"Französisch", "Englisch", "Inuktitut"},
+         {"F,E", "E", "Inu"}, // a bilingual programme names both
          {"Baie-des-Brumes"},
          {100, 250},
-         {{"Nordamerika", -1}, {"Europa", 55}, {"Karibik", 170}},
+         {{"NAm", -1}, {"Eu", 55}, {"Car", 170}},
          10,
          10},
         {"Radio Kauri Coast",
          "NZL",
          Kind::International,
-         {"Englisch", "Maori"},
+         {"E", "Mao"},
          {"Wairangi Flat"},
          {100},
-         {{"Ozeanien", 20}, {"Pazifik", 40}, {"Südostasien", 300}},
+         {{"Oc", 20}, {"Pac", 40}, {"SEA", 300}},
          9,
          20},
         {"Voice of the Tamarind Hills",
          "IND",
          Kind::International,
-         {"Hindi", "Englisch", "Tamil"},
+         {"Hi", "E", "Ta"},
          {"Tamarind Ghat"},
          {250, 500},
-         {{"Südasien", -1}, {"Naher Osten", 290}, {"Ostafrika", 250}, {"Südostasien", 95}},
+         {{"SAs", -1}, {"ME", 290}, {"EAf", 250}, {"SEA", 95}},
          13},
         {"Radio Kiri no Oto",
          "J",
          Kind::International,
-         {"Japanisch", "Englisch", "Chinesisch"},
+         {"J", "E", "M"},
          {"Yamabuki-Hara"},
          {300},
-         {{"Ostasien", 270}, {"Südostasien", 230}, {"Nordamerika", 45}},
+         {{"EAs", 270}, {"SEA", 230}, {"NAm", 45}},
          10},
-        {"Stimme der Heide",
-         "D",
-         Kind::Regional,
-         {"Deutsch"},
-         {"Heidkrug"},
-         {1, 5},
-         {{"Mitteleuropa", -1}},
-         4},
+        {"Stimme der Heide", "D", Kind::Regional, {"D"}, {"Heidkrug"}, {1, 5}, {{"CEu", -1}}, 4},
         {"Radio Mélodie Sahel",
          "MLI",
          Kind::Regional,
-         {"Französisch", "Bambara"},
+         {"F", "Bam"},
          {"Kéniéba-Plateau"},
          {50},
-         {{"Westafrika", -1}},
+         {{"WAf", -1}},
          6},
         {"Rádio Sertão Aberto",
          "BRA",
          Kind::Regional,
-         {"Portugiesisch"},
+         {"P"},
          {"Serra do Jatobá"},
          {10},
          {{"Inland", -1}},
@@ -285,166 +274,162 @@ const std::vector<Station>& stations()
         {"Radio Kuutamo",
          "FIN",
          Kind::International,
-         {"Finnisch", "Schwedisch", "Englisch"},
+         {"Fi", "Sw", "E"},
          {"Hämeenselkä"},
          {100},
-         {{"Nordeuropa", -1}, {"Mitteleuropa", 210}},
+         {{"NEu", -1}, {"CEu", 210}},
          7,
          30},
         {"Kystradio Ærøby",
          "DNK",
          Kind::Regional,
-         {"Dänisch", "Englisch"},
+         {"Dan", "E"},
          {"Ærøby Strand"},
          {10},
-         {{"Nordeuropa", -1}, {"Nordatlantik", 300}},
+         {{"NEu", -1}, {"NAO", 300}},
          4},
         {"Evangeliumsstimme Weißtal",
          "D",
          Kind::International,
-         {"Deutsch", "Englisch", "Russisch", "Französisch", "Suaheli", "Arabisch"},
+         {"D", "E", "R", "F", "Swa", "A"},
          {kRelayKaltenbrunn, kRelayVilar},
          {100, 250},
-         {{"Europa", -1},
-          {"Osteuropa", 70},
-          {"Ostafrika", 145},
-          {"Westafrika", 185},
-          {"Naher Osten", 120}},
+         {{"Eu", -1}, {"EEu", 70}, {"EAf", 145}, {"WAf", 185}, {"ME", 120}},
          16},
         {"Emisora Brisa Caribeña",
          "DOM",
          Kind::Regional,
-         {"Spanisch", "Englisch"},
+         {"S", "E"},
          {"Loma del Aljibe"},
          {50},
-         {{"Karibik", -1}, {"Mittelamerika", 250}},
+         {{"Car", -1}, {"CAm", 250}},
          5},
         {"DRM-Versuchssender Lindenhügel",
          "D",
          Kind::Experimental,
-         {"Deutsch", "Englisch"},
+         {"D", "E"},
          {"Lindenhügel"},
          {10, 30},
-         {{"Mitteleuropa", -1}, {"Europa", 190}},
+         {{"CEu", -1}, {"Eu", 190}},
          6,
          100},
         {"Radio Oasis Bleue",
          "MRC",
          Kind::International,
-         {"Arabisch", "Französisch", "Spanisch"},
+         {"A", "F", "S"},
          {"Aït Zerga"},
          {250},
-         {{"Nordafrika", -1}, {"Westeuropa", 20}, {"Naher Osten", 85}},
+         {{"NAf", -1}, {"WEu", 20}, {"ME", 85}},
          9},
         {"Saut an-Nakhil",
          "EGY",
          Kind::International,
-         {"Arabisch", "Englisch", "Französisch"},
+         {"A", "E", "F"},
          {"Wadi Nakhla"},
          {250, 500},
-         {{"Naher Osten", 90}, {"Nordafrika", 270}, {"Europa", 320}, {"Ostafrika", 165}},
+         {{"ME", 90}, {"NAf", 270}, {"Eu", 320}, {"EAf", 165}},
          10},
         {"Sauti ya Mlima Kijani",
          "KEN",
          Kind::Regional,
-         {"Suaheli", "Englisch"},
+         {"Swa", "E"},
          {"Mlima Kijani"},
          {50, 100},
-         {{"Ostafrika", -1}},
+         {{"EAf", -1}},
          6},
         {"Radio Steppenwind",
          "KAZ",
          Kind::International,
-         {"Kasachisch", "Russisch", "Deutsch"},
+         {"Kaz", "R", "D"},
          {"Aqtoghai"},
          {100},
-         {{"Zentralasien", -1}, {"Europa", 290}},
+         {{"CAs", -1}, {"Eu", 290}},
          7},
         {"Radio Möwenkap",
          "D",
          Kind::Hobby,
-         {"Deutsch", "Plattdeutsch", "Englisch"},
+         {"D", "Pld", "E"},
          {"Möwenkap-Deich"},
          {1},
-         {{"Mitteleuropa", -1}},
+         {{"CEu", -1}},
          4},
         {"Rádio Maré Alta",
          "CPV",
          Kind::Regional,
-         {"Portugiesisch", "Kreolisch"},
+         {"P", "Kr"},
          {"Ponta do Sal Grosso"},
          {25},
-         {{"Westafrika", -1}, {"Inland", -1}},
+         {{"WAf", -1}, {"Inland", -1}},
          4},
         {"Radio Høgfjell Kringkast",
          "NOR",
          Kind::International,
-         {"Norwegisch", "Englisch"},
+         {"N", "E"},
          {"Høgstøl", kRelayKaltenbrunn},
          {100},
-         {{"Nordeuropa", -1}, {"Nordamerika", 290}, {"Europa", 180}},
+         {{"NEu", -1}, {"NAm", 290}, {"Eu", 180}},
          7},
         {"Radio Lagon Turquoise",
          "NCL",
          Kind::Regional,
-         {"Französisch", "Englisch"},
+         {"F", "E"},
          {"Baie des Tortues"},
          {20},
-         {{"Ozeanien", -1}, {"Pazifik", 60}},
+         {{"Oc", -1}, {"Pac", 60}},
          5},
         {"Kurzwellenfreunde Ährental",
          "D",
          Kind::Hobby,
-         {"Deutsch", "Englisch", "Esperanto"},
+         {"D", "E", "Es"},
          {"Ährental", kRelayKaltenbrunn},
          {1, 10},
-         {{"Mitteleuropa", -1}, {"Europa", 230}},
+         {{"CEu", -1}, {"Eu", 230}},
          6},
         {"Radio Nachtfalke",
          "HOL",
          Kind::Hobby,
-         {"Niederländisch", "Englisch", "Deutsch"},
+         {"Du", "E", "D"},
          {"Veendijk"},
          {1},
-         {{"Westeuropa", -1}},
+         {{"WEu", -1}},
          4},
         {"Radio Äolus",
          "GRC",
          Kind::International,
-         {"Griechisch", "Englisch", "Deutsch"},
+         {"Gr", "E", "D"},
          {"Ákra Lefki"},
          {100},
-         {{"Südeuropa", -1}, {"Mitteleuropa", 320}, {"Australien", 105}},
+         {{"SEu", -1}, {"CEu", 320}, {"Aus", 105}},
          7},
         {"Radio Tierra Fénix",
          "MEX",
          Kind::Regional,
-         {"Spanisch", "Náhuatl"},
+         {"S", "Nah"},
          {"San Andrés Tlaloc"},
          {10, 50},
-         {{"Mittelamerika", -1}, {"Nordamerika", 0}},
+         {{"CAm", -1}, {"NAm", 0}},
          5},
         {"Radio Savanne Dorée",
          "AFS",
          Kind::International,
-         {"Englisch", "Afrikaans", "Französisch", "Portugiesisch"},
+         {"E", "Af", "F", "P"},
          {"Klipfontein-Süd"},
          {250},
-         {{"Südliches Afrika", -1}, {"Ostafrika", 20}, {"Westafrika", 330}, {"Europa", 355}},
+         {{"SAf", -1}, {"EAf", 20}, {"WAf", 330}, {"Eu", 355}},
          10},
         {"Radio Türkisbucht",
          "TUR",
          Kind::International,
-         {"Türkisch", "Englisch", "Deutsch"},
+         {"T", "E", "D"},
          {"Kayaçal Tepe"},
          {250},
-         {{"Europa", 300}, {"Naher Osten", 120}, {"Zentralasien", 70}},
+         {{"Eu", 300}, {"ME", 120}, {"CAs", 70}},
          8},
         // Local medium wave.
         {"Mittelwelle Mühlbach",
          "D",
          Kind::MediumWave,
-         {"Deutsch"},
+         {"D"},
          {"Mühlbach am Ried"},
          {5, 20},
          {{"Inland", -1}},
@@ -452,7 +437,7 @@ const std::vector<Station>& stations()
         {"Radio Cañada Verde",
          "E",
          Kind::MediumWave,
-         {"Spanisch"},
+         {"S"},
          {"Cañada Verde"},
          {10, 50},
          {{"Inland", -1}},
@@ -460,7 +445,7 @@ const std::vector<Station>& stations()
         {"Radio Côte Sauvage",
          "F",
          Kind::MediumWave,
-         {"Französisch", "Bretonisch"},
+         {"F", "Bre"},
          {"Pointe-aux-Goélands"},
          {20},
          {{"Inland", -1}},
@@ -468,23 +453,23 @@ const std::vector<Station>& stations()
         {"Stimme von Südhöhe",
          "D",
          Kind::MediumWave,
-         {"Deutsch"},
+         {"D"},
          {"Südhöhe-Kranzberg"},
          {300},
-         {{"Europa", -1}},
+         {{"Eu", -1}},
          3},
         {"Radio Alpenglühn",
          "SUI",
          Kind::MediumWave,
-         {"Deutsch", "Italienisch"},
+         {"D", "I"},
          {"Pizzo Brüll"},
          {100},
-         {{"Mitteleuropa", -1}},
+         {{"CEu", -1}},
          2},
         {"Welle Ostkap Nord",
          "FIN",
          Kind::MediumWave,
-         {"Finnisch", "Schwedisch"},
+         {"Fi", "Sw"},
          {"Öja"},
          {10},
          {{"Inland", -1}},
@@ -492,21 +477,103 @@ const std::vector<Station>& stations()
         {"Radio Grünland-Heimat",
          "AUT",
          Kind::MediumWave,
-         {"Deutsch"},
+         {"D"},
          {"Großbärnbach"},
          {50},
-         {{"Mitteleuropa", -1}},
+         {{"CEu", -1}},
          3},
         {"Saut an-Nakhil",
          "EGY",
          Kind::MediumWave,
-         {"Arabisch"},
+         {"A"},
          {"Wadi Nakhla"},
          {1000},
-         {{"Naher Osten", -1}},
+         {{"ME", -1}},
          2},
     };
     return list;
+}
+
+// Where the sites are: the country whose block of the notes' site table lists them, the site
+// code (empty for a country's default site, which the remarks name by its country alone) and
+// the coordinates as the notes write them (empty: not known).
+struct Site {
+    const char* name;
+    const char* country;
+    const char* code;
+    const char* coordinates;
+};
+
+const std::vector<Site>& sites()
+{
+    static const std::vector<Site> list = {
+        {"Kaltenbrunn", "AUT", "k", "47N35-015E10"},
+        {"Großbärnbach", "AUT", "b", "47N05-015E35"},
+        {"Vilar dos Ventos", "POR", "", "39N45-008W20"},
+        {"Atalaia Nova", "POR", "a", "38N30-008W55"},
+        {"Hälleberga", "S", "h", "57N10-015E50"},
+        {"Südhöhe-Kranzberg", "D", "s", "48N25-011E35"},
+        {"Moorbrück", "D", "m", "53N20-008E10"},
+        {"Heidkrug", "D", "h", "52N50-010E05"},
+        {"Lindenhügel", "D", "l", "50N40-009E30"},
+        {"Möwenkap-Deich", "D", "w", "54N10-008E50"},
+        {"Ährental", "D", "a", "49N15-007E40"},
+        {"Mühlbach am Ried", "D", "r", "48N05-011E30"},
+        {"Mont-Aigrelet", "F", "m", "45N10-003E05"},
+        {"Île-Grise", "F", "g", "47N20-002W55"},
+        {"Pointe-aux-Goélands", "F", "p", "48N40-004W30"},
+        {"Cerro Ñaupa", "PRU", "", "13S1030-072W3015"},
+        {"Høgstøl", "NOR", "h", "61N05-008E25"},
+        {"Pizzo Brüll", "SUI", "p", "46N20-008E55"},
+        {"Peñascal", "E", "p", "40N20-003W50"},
+        {"Cañada Verde", "E", "c", "38N55-004W10"},
+        {"General Ibáñez", "ARG", "", "34S40-058W45"},
+        {"Lagoa do Ipê", "BRA", "l", "15S45-047W55"},
+        {"Serra do Jatobá", "BRA", "j", "09S20-040W30"},
+        {"Baie-des-Brumes", "CAN", "b", "48N25-068W50"},
+        {"Wairangi Flat", "NZL", "w", "41S05-175E20"},
+        {"Tamarind Ghat", "IND", "t", "11N20-077E05"},
+        {"Yamabuki-Hara", "J", "y", "36N10-139E40"},
+        {"Kéniéba-Plateau", "MLI", "", "12N50-011W15"},
+        {"Hämeenselkä", "FIN", "h", "61N20-024E10"},
+        {"Öja", "FIN", "o", "63N50-023E05"},
+        {"Ærøby Strand", "DNK", "", ""},
+        {"Loma del Aljibe", "DOM", "l", "18N40-070W10"},
+        {"Aït Zerga", "MRC", "a", "33N05-006W40"},
+        {"Wadi Nakhla", "EGY", "w", "29N50-031E05"},
+        {"Mlima Kijani", "KEN", "m", "00S55-036E40"},
+        {"Aqtoghai", "KAZ", "q", "46N55-079E40"},
+        {"Ponta do Sal Grosso", "CPV", "", "16N45-022W55"},
+        {"Baie des Tortues", "NCL", "t", "22S10-166E25"},
+        {"Veendijk", "HOL", "v", "52N4-006E30"}, // as misprinted in the notes
+        {"Ákra Lefki", "GRC", "l", "38N05-024E00"},
+        {"San Andrés Tlaloc", "MEX", "s", "19N20-098W30"},
+        {"Klipfontein-Süd", "AFS", "k", "26S20-028E05"},
+        {"Kayaçal Tepe", "TUR", "k", "39N55-032E30"},
+    };
+    return list;
+}
+
+const Site& siteNamed(const char* name)
+{
+    for (const Site& site : sites())
+        if (std::string(site.name) == name)
+            return site;
+    std::fprintf(stderr, "make_samples: no site %s\n", name);
+    std::exit(1);
+}
+
+// How the remarks column names a station's site: its code alone in the station's own country,
+// "/CCC-x" for site x in another country, "/CCC" for another country's default site, and
+// nothing for the own country's default site.
+QString siteRemark(const Station& station, const char* name)
+{
+    const Site& site = siteNamed(name);
+    const QString code = QString::fromUtf8(site.code);
+    if (std::string(site.country) == station.country)
+        return code;
+    const QString relay = QLatin1Char('/') + QString::fromUtf8(site.country);
+    return code.isEmpty() ? relay : relay + QLatin1Char('-') + code;
 }
 
 // ---------------------------------------------------------------------------
@@ -631,7 +698,7 @@ std::vector<Row> buildSchedule()
 
     auto addRow = [&](int khz, int start, int length, const QString& days, const Station& s,
                       const char* language, const Target& target, const QString& remark,
-                      const Validity& valid) {
+                      const Validity& valid, const char* site = nullptr) {
         auto& minutes = busy[{s.name, khz}];
         if (minutes.empty())
             minutes.assign(24 * 60, false);
@@ -662,8 +729,14 @@ std::vector<Row> buildSchedule()
         r.fields[3] = QString::fromUtf8(s.country);
         r.fields[4] = QString::fromUtf8(s.name);
         r.fields[5] = QString::fromUtf8(language);
-        r.fields[6] = QString::fromUtf8(target.area);
-        r.fields[7] = remark;
+        // A country's code stands for the station's own country as a target.
+        r.fields[6] = std::string(target.area) == "Inland" ? QString::fromUtf8(s.country)
+                                                           : QString::fromUtf8(target.area);
+        QStringList remarks = remark.split(' ', Qt::SkipEmptyParts);
+        const QString where = siteRemark(s, site ? site : s.sites.front());
+        if (!where.isEmpty())
+            remarks << where;
+        r.fields[7] = remarks.join(' ');
         r.fields[8] = QString::fromUtf8(valid.code);
         r.fields[9] = QString::fromUtf8(valid.first);
         r.fields[10] = QString::fromUtf8(valid.last);
@@ -807,7 +880,7 @@ std::vector<Row> buildSchedule()
                 remark << "RLY";
 
             if (!addRow(khz, start, length, days, s, language, target, remark.join(' '),
-                        february ? kFebruary : valid))
+                        february ? kFebruary : valid, site))
                 continue;
             ++made;
 
@@ -820,7 +893,7 @@ std::vector<Row> buildSchedule()
                     altRemark.prepend("ALT");
                     // The publisher marks some standby rows in the days column as well.
                     addRow(alt, start, length, rng.chance(30) ? QStringLiteral("alt") : days, s,
-                           language, target, altRemark.join(' '), valid);
+                           language, target, altRemark.join(' '), valid, site);
                 }
             }
         }
@@ -868,6 +941,13 @@ Die Zeilen sind nach Frequenz und Beginn sortiert. Alle Zeiten sind in UTC
 (Weltzeit) angegeben; in Mitteleuropa gilt im Winter UTC + 1 Stunde, im
 Sommer UTC + 2 Stunden.
 
+Die Kürzel der Spalten 4, 6, 7 und 8 erklärt der letzte Abschnitt in vier
+Tabellen:
+   I.   Sprachkürzel
+   II.  Länderkürzel
+   III. Zielgebietskürzel
+   IV.  Senderstandorte
+
 Spalten
 -------
  1  kHz          Frequenz in Kilohertz
@@ -875,13 +955,14 @@ Spalten
                  Geht eine Sendung über Mitternacht, ist die Endzeit kleiner
                  als die Anfangszeit (z.B. 2330-0030).
  3  Tage         Sendetage, siehe unten
- 4  Land         Land der Station (Kürzel, siehe unten)
+ 4  Land         Land der Station (Kürzel, Tabelle II)
  5  Station      Name der Station bzw. des Programms
- 6  Sprache      Sprache der Sendung
- 7  Zielgebiet   Gebiet, für das die Sendung bestimmt ist; "Inland" heißt
-                 Versorgung des eigenen Landes
- 8  Bemerkung    Abkürzungen, siehe unten; mehrere sind durch Leerzeichen
-                 getrennt
+ 6  Sprache      Sprache der Sendung (Kürzel, Tabelle I); zwei Sprachen
+                 durch Komma getrennt, z.B. F,E
+ 7  Zielgebiet   Gebiet, für das die Sendung bestimmt ist (Kürzel, Tabelle
+                 III); ein Länderkürzel heißt Versorgung dieses Landes
+ 8  Bemerkung    Abkürzungen, siehe unten, und der Senderstandort (Tabelle
+                 IV); mehrere sind durch Leerzeichen getrennt
  9  P            Beständigkeit: 1 = ganzjährig im Plan, 2 = nur in
                  einem Zeitraum (siehe Start und Stop), 3 = einzelne
                  Sondersendung
@@ -919,6 +1000,11 @@ Kombinationen sind möglich: "DRM TEST" ist eine digitale Testsendung,
 "IRR USB" eine unregelmäßige Sendung im oberen Seitenband, "ALT RLY" eine
 Ausweichfrequenz auf einem Relaissender.
 
+Der Senderstandort steht zuletzt: ein Standortkürzel allein ("s") ist ein
+Standort im Land der Station, "/AUT-k" der Standort k in Österreich und
+"/POR" der Hauptstandort in Portugal. Fehlt er, sendet die Station von
+ihrem Hauptstandort im eigenen Land.
+
 Tage
 ----
 Leer heißt täglich. Ziffern: 1 = Montag, 2 = Dienstag, 3 = Mittwoch,
@@ -933,19 +1019,6 @@ unregelmäßig, "irrSa" unregelmäßig am Samstag. "USB" oder "LSB" in dieser
 Spalte nennen nur die Sendeart: täglich.
 Eine Sendung über Mitternacht gehört zu dem Tag, an dem sie beginnt:
 "2300-0100" mit "Su" läuft von Sonntag 23 Uhr bis Montag 1 Uhr UTC.
-
-Länderkürzel
-------------
-AFS  Südafrika            ARG  Argentinien          AUT  Österreich
-BRA  Brasilien            CAN  Kanada               CPV  Kap Verde
-D    Deutschland          DNK  Dänemark             DOM  Dominikanische Republik
-E    Spanien              EGY  Ägypten              F    Frankreich
-FIN  Finnland             GRC  Griechenland         HOL  Niederlande
-IND  Indien               J    Japan                KAZ  Kasachstan
-KEN  Kenia                MEX  Mexiko               MLI  Mali
-MRC  Marokko              NCL  Neukaledonien        NOR  Norwegen
-NZL  Neuseeland           POR  Portugal             PRU  Peru
-S    Schweden             SUI  Schweiz              TUR  Türkei
 
 Frequenzbereiche
 ----------------
@@ -973,8 +1046,185 @@ Tipps zum Empfang
 - Die FEB-Sendungen beginnen am 1. Februar; im übrigen Jahr ist FEB nur
   ein Merkposten.
 
-Korrekturen und Empfangsberichte bitte an: hoererpost@tolvar.example
 )";
+
+const char* const kNotesEnd =
+    "Korrekturen und Empfangsberichte bitte an: hoererpost@tolvar.example";
+
+// The code tables of the notes' last section.
+struct Code {
+    const char* code;
+    const char* text;
+    const char* reference = ""; // a language's ISO 639-3 code, far to the right
+};
+
+const std::vector<Code> kLanguages = {
+    {"A", "Arabisch", "ara"},
+    {"Af", "Afrikaans", "afr"},
+    {"Bam", "Bambara", "bam"},
+    {"Bre", "Bretonisch", "bre"},
+    {"Cat", "Katalanisch", "cat"},
+    {"D", "Deutsch", "deu"},
+    {"Dan", "Dänisch", "dan"},
+    {"Du", "Niederländisch", "nld"},
+    {"E", "Englisch", "eng"},
+    {"Es", "Esperanto", "epo"},
+    {"F", "Französisch", "fra"},
+    {"Fi", "Finnisch", "fin"},
+    {"Gr", "Griechisch", "ell"},
+    {"Hi", "Hindi", "hin"},
+    {"Hu", "Ungarisch", "hun"},
+    {"I", "Italienisch", "ita"},
+    {"Inu", "Inuktitut", "iku"},
+    {"J", "Japanisch", "jpn"},
+    {"Kaz", "Kasachisch", "kaz"},
+    {"Kr", "Kreolisch (Kapverden)", "kea"},
+    {"M", "Chinesisch (Mandarin)", "cmn"},
+    {"Mao", "Maori", "mri"},
+    {"N", "Norwegisch", "nor"},
+    {"Nah", "Náhuatl", "nah"},
+    {"P", "Portugiesisch", "por"},
+    {"Pld", "Plattdeutsch", "nds"},
+    {"Qu", "Quechua", "que"},
+    {"R", "Russisch", "rus"},
+    {"Rtr", "Rätoromanisch", "roh"},
+    {"S", "Spanisch", "spa"},
+    {"Sam", "Samisch", "sme"},
+    {"Sw", "Schwedisch", "swe"},
+    {"Swa", "Suaheli", "swh"},
+    {"T", "Türkisch", "tur"},
+    {"Ta", "Tamil", "tam"},
+};
+
+const std::vector<Code> kCountries = {
+    {"AFS", "Südafrika"},  {"ARG", "Argentinien"},   {"AUT", "Österreich"},
+    {"BRA", "Brasilien"},  {"CAN", "Kanada"},        {"CPV", "Kap Verde"},
+    {"D", "Deutschland"},  {"DNK", "Dänemark"},      {"DOM", "Dominikanische Republik"},
+    {"E", "Spanien"},      {"EGY", "Ägypten"},       {"F", "Frankreich"},
+    {"FIN", "Finnland"},   {"GRC", "Griechenland"},  {"HOL", "Niederlande"},
+    {"IND", "Indien"},     {"J", "Japan"},           {"KAZ", "Kasachstan"},
+    {"KEN", "Kenia"},      {"MEX", "Mexiko"},        {"MLI", "Mali"},
+    {"MRC", "Marokko"},    {"NCL", "Neukaledonien"}, {"NOR", "Norwegen"},
+    {"NZL", "Neuseeland"}, {"POR", "Portugal"},      {"PRU", "Peru"},
+    {"S", "Schweden"},     {"SUI", "Schweiz"},       {"TUR", "Türkei"},
+};
+
+const std::vector<Code> kTargets = {
+    {"Aus", "Australien"},
+    {"C..", "Mitte des Gebiets nach dem C, z.B. CAs = Zentralasien"},
+    {"CAm", "Mittelamerika"},
+    {"CEu", "Mitteleuropa"},
+    {"Car", "Karibik"},
+    {"EAf", "Ostafrika"},
+    {"EAs", "Ostasien"},
+    {"EEu", "Osteuropa"},
+    {"Eu", "Europa"},
+    {"ME", "Naher Osten"},
+    {"NAf", "Nordafrika"},
+    {"NAm", "Nordamerika"},
+    {"NAO", "Nordatlantik"},
+    {"NEu", "Nordeuropa"},
+    {"Oc", "Ozeanien"},
+    {"Pac", "Pazifik"},
+    {"SAf", "Südliches Afrika"},
+    {"SAm", "Südamerika"},
+    {"SAs", "Südasien"},
+    {"SEA", "Südostasien"},
+    {"SEu", "Südeuropa"},
+    {"WAf", "Westafrika"},
+    {"WEu", "Westeuropa"},
+};
+
+QString padded(const QString& text, int width)
+{
+    return text.leftJustified(width, QLatin1Char(' '));
+}
+
+std::vector<QString> codeSection()
+{
+    std::vector<QString> lines = {"Kürzel", "------", "   I. Sprachkürzel", ""};
+    for (const Code& c : kLanguages) {
+        QString line = "   " + padded(QString::fromUtf8(c.code), 5) + QString::fromUtf8(c.text);
+        if (*c.reference)
+            line = padded(line, 48) + "(" + QString::fromUtf8(c.reference) + ")";
+        lines.push_back(line);
+        if (std::string(c.code) == "Pld") {
+            lines.push_back("          an der Küste und im Norden auch Niederdeutsch genannt");
+            lines.push_back("          Niederdeutsch: siehe Pld");
+        }
+    }
+    lines.insert(lines.end(), {"", "   II. Länderkürzel", ""});
+    for (const Code& c : kCountries)
+        lines.push_back("   " + padded(QString::fromUtf8(c.code), 5) + QString::fromUtf8(c.text));
+    lines.insert(lines.end(), {"", "   III. Zielgebietskürzel", ""});
+    for (const Code& c : kTargets)
+        lines.push_back("   " + padded(QString::fromUtf8(c.code), 4) + "- " +
+                        QString::fromUtf8(c.text));
+    lines.push_back("   Ein Länderkürzel als Zielgebiet steht für dieses Land.");
+    lines.insert(lines.end(), {"", "   IV. Senderstandorte", ""});
+    // One block per country: the default site (if any) on the block's line, "except:" when
+    // other sites follow, then the sites with codes lined up after the colon.
+    std::map<std::string, std::vector<const Site*>> blocks;
+    for (const Site& site : sites())
+        blocks[site.country].push_back(&site);
+    for (auto& [country, list] : blocks) {
+        std::stable_sort(list.begin(), list.end(), [](const Site* a, const Site* b) {
+            return std::string(a->code) < std::string(b->code);
+        });
+        const auto describe = [](const Site* site) {
+            QString text = QString::fromUtf8(site->name);
+            if (*site->code)
+                text = QString::fromUtf8(site->code) + "-" + text;
+            if (*site->coordinates)
+                text += " " + QString::fromUtf8(site->coordinates);
+            return text;
+        };
+        const QString head = "   " + padded(QString::fromUtf8(country.c_str()) + ":", 5);
+        const QString indent(head.size(), QLatin1Char(' '));
+        size_t next = 0;
+        if (!*list.front()->code) {
+            lines.push_back(head + describe(list.front()) + (list.size() > 1 ? " except:" : ""));
+            next = 1;
+        } else {
+            lines.push_back(head + describe(list.front()));
+            next = 1;
+        }
+        for (size_t i = next; i < list.size(); ++i)
+            lines.push_back(indent + describe(list[i]));
+    }
+    lines.push_back("");
+    return lines;
+}
+
+// Every code the schedule writes must be explained by the notes' tables.
+bool codesExplained(const std::vector<QString>& csv)
+{
+    const auto has = [](const std::vector<Code>& table, const QString& code) {
+        for (const Code& c : table)
+            if (QString::fromUtf8(c.code) == code)
+                return true;
+        return false;
+    };
+    bool ok = true;
+    for (size_t i = 1; i < csv.size(); ++i) {
+        const QStringList f = csv[i].split(';');
+        QStringList missing;
+        if (!has(kCountries, f[3]))
+            missing << f[3];
+        for (const QString& language : f[5].split(','))
+            if (!has(kLanguages, language))
+                missing << language;
+        if (!has(kTargets, f[6]) && !has(kCountries, f[6]) &&
+            !(f[6].size() == 3 && f[6].startsWith('C')))
+            missing << f[6];
+        if (!missing.isEmpty()) {
+            std::fprintf(stderr, "make_samples: not in the notes: %s\n",
+                         qPrintable(missing.join(' ')));
+            ok = false;
+        }
+    }
+    return ok;
+}
 
 std::vector<QString> notesLines()
 {
@@ -986,6 +1236,9 @@ std::vector<QString> notesLines()
             break;
         lines.push_back(split[i]);
     }
+    const std::vector<QString> codes = codeSection();
+    lines.insert(lines.end(), codes.begin(), codes.end());
+    lines.push_back(QString::fromUtf8(kNotesEnd));
     return lines;
 }
 
@@ -1005,6 +1258,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::vector<QString> csv = csvLines();
+    if (!codesExplained(csv))
+        return 1;
     bool ok = writeLines(dir.filePath(QStringLiteral("tolvar.csv")), csv);
     ok &= writeLines(dir.filePath(QStringLiteral("read.txt")), notesLines());
     std::printf("make_samples: %zu broadcasts\n", csv.size() - 1);
