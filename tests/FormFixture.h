@@ -18,7 +18,8 @@
 #include "textview/RichTextBox.h"
 
 // A window over a temporary program folder, with recorded messages and a fake clock.
-// Files that are std::nullopt are not written. `options` are what the command line asked for.
+// Files that are std::nullopt are not written (a file that cannot be written fails the test).
+// `options` are what the command line asked for.
 struct FormFixture {
     QTemporaryDir folder;
     RecordingMessageSink messages;

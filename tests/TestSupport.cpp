@@ -8,9 +8,12 @@
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return file.write(bytes) == bytes.size();
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+        file.write(bytes) == bytes.size() && file.flush())
+        return true;
+    const QString error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+    QTest::qFail(qPrintable(error), __FILE__, __LINE__);
+    return false;
 }
 
 QString describe(MessageIcon icon, const QString& text)

@@ -5,7 +5,8 @@
 
 #include "platform/MessageSink.h"
 
-// Writes `bytes` to `path` exactly as given; fails the calling test on error.
+// Writes `bytes` to `path` exactly as given. On error it fails the calling test, naming the
+// file and the reason, and returns false, so that the caller can stop there.
 bool writeFile(const QString& path, const QByteArray& bytes);
 
 // A message as "<icon>: <text>", for comparing recorded messages in one string.

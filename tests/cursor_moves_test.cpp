@@ -1,6 +1,8 @@
 // The rich text box's keys as the pure moves they are: each standard key is looked up in the
 // box's own table and its move is asked where the caret goes, over a text laid out by a real
-// LayoutCache (the box's keyboard tests send the same keys as real key events).
+// LayoutCache (the box's keyboard test shows that real key events reach these moves).
+#include <algorithm>
+
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QTest>
@@ -54,6 +56,7 @@ void CursorMovesTest::whereTheCaretGoes_data()
     row("left over a surrogate pair", "a" + Pair + "b", none, K::MoveToPreviousChar, false, 3, 3,
         1);
     row("right at the end", words, none, K::MoveToNextChar, false, 18, 18, 18);
+    row("right over a line break", lines, none, K::MoveToNextChar, false, 3, 3, 4);
     row("right collapses a selection to its end", words, none, K::MoveToNextChar, false, 5, 2, 5);
     row("left collapses a selection to its start", words, none, K::MoveToPreviousChar, false, 5, 2,
         2);
@@ -118,7 +121,8 @@ void CursorMovesTest::whereTheCaretGoes()
 
 void CursorMovesTest::everyKeyOnce()
 {
-    // Each standard key of the table moves one way and selects the same way.
+    // Each standard key of the table moves one way, and selects the same way with the same
+    // keys and Shift, as this platform binds them.
     const auto& table = cursormoves::keyMoves();
     for (size_t i = 0; i < table.size(); ++i) {
         for (size_t j = i + 1; j < table.size(); ++j) {
@@ -126,6 +130,17 @@ void CursorMovesTest::everyKeyOnce()
             QVERIFY(table[i].where != table[j].where);
         }
         QVERIFY(table[i].move != table[i].select);
+        QList<int> shifted;
+        for (const QKeySequence& keys : QKeySequence::keyBindings(table[i].move))
+            shifted << QKeyCombination(keys[0].keyboardModifiers() | Qt::ShiftModifier,
+                                       keys[0].key())
+                           .toCombined();
+        QList<int> selecting;
+        for (const QKeySequence& keys : QKeySequence::keyBindings(table[i].select))
+            selecting << keys[0].toCombined();
+        std::sort(shifted.begin(), shifted.end());
+        std::sort(selecting.begin(), selecting.end());
+        QVERIFY2(shifted == selecting, qPrintable(QStringLiteral("entry %1").arg(i)));
     }
 }
 

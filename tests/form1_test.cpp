@@ -2,12 +2,13 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "DarkPalette.h"
 #include "FormFixture.h"
 #include "app/BackgroundPicture.h"
-#include "app/Shape.h"
 #include "platform/Twips.h"
 
 namespace {
@@ -19,8 +20,10 @@ class Form1Test : public QObject {
 private slots:
     void controlsAtCreation_data();
     void controlsAtCreation();
-    void fontsAndColours_data();
-    void fontsAndColours();
+    void fonts_data();
+    void fonts();
+    void coloursAsDrawn_data();
+    void coloursAsDrawn();
     void windowAtCreation();
     void backgroundAsWhenWhollyDecoded_data();
     void backgroundAsWhenWhollyDecoded();
@@ -122,36 +125,32 @@ void Form1Test::controlsAtCreation()
     }
 }
 
-void Form1Test::fontsAndColours_data()
+void Form1Test::fonts_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<double>("points");
     QTest::addColumn<bool>("bold");
-    QTest::addColumn<QColor>("textColor"); // invalid: the toolkit's default
 
-    const QColor none;
-    const QColor hint(64, 64, 64);
-    QTest::newRow("txtSearch") << "txtSearch" << 11.25 << false << none;
-    QTest::newRow("cmdSearch") << "cmdSearch" << 9.75 << true << none;
-    QTest::newRow("LblUTC") << "LblUTC" << 14.25 << true << QColor(255, 255, 0);
-    QTest::newRow("LblLocal") << "LblLocal" << 11.25 << true << QColor(255, 255, 255);
-    QTest::newRow("LblDatum") << "LblDatum" << 11.25 << true << QColor(255, 255, 255);
-    QTest::newRow("Comruecksuche") << "Comruecksuche" << 9.75 << true << none;
-    QTest::newRow("ListView1") << "ListView1" << 11.25 << false << none;
-    QTest::newRow("btnJumpToRedText") << "btnJumpToRedText" << 9.75 << true << none;
-    QTest::newRow("txtSearch2") << "txtSearch2" << 11.25 << false << none;
-    QTest::newRow("btnSearch") << "btnSearch" << 9.75 << true << none;
-    QTest::newRow("Lblsuchtut") << "Lblsuchtut" << 9.75 << true << hint;
-    QTest::newRow("RichTextBox1") << "RichTextBox1" << 11.25 << false << none;
-    QTest::newRow("Lblanweisung") << "Lblanweisung" << 9.75 << true << hint;
+    QTest::newRow("txtSearch") << "txtSearch" << 11.25 << false;
+    QTest::newRow("cmdSearch") << "cmdSearch" << 9.75 << true;
+    QTest::newRow("LblUTC") << "LblUTC" << 14.25 << true;
+    QTest::newRow("LblLocal") << "LblLocal" << 11.25 << true;
+    QTest::newRow("LblDatum") << "LblDatum" << 11.25 << true;
+    QTest::newRow("Comruecksuche") << "Comruecksuche" << 9.75 << true;
+    QTest::newRow("ListView1") << "ListView1" << 11.25 << false;
+    QTest::newRow("btnJumpToRedText") << "btnJumpToRedText" << 9.75 << true;
+    QTest::newRow("txtSearch2") << "txtSearch2" << 11.25 << false;
+    QTest::newRow("btnSearch") << "btnSearch" << 9.75 << true;
+    QTest::newRow("Lblsuchtut") << "Lblsuchtut" << 9.75 << true;
+    QTest::newRow("RichTextBox1") << "RichTextBox1" << 11.25 << false;
+    QTest::newRow("Lblanweisung") << "Lblanweisung" << 9.75 << true;
 }
 
-void Form1Test::fontsAndColours()
+void Form1Test::fonts()
 {
     QFETCH(QString, name);
     QFETCH(double, points);
     QFETCH(bool, bold);
-    QFETCH(QColor, textColor);
 
     FormFixture f;
     QWidget* w = f.form->findChild<QWidget*>(name);
@@ -162,8 +161,72 @@ void Form1Test::fontsAndColours()
     // Arial resolves to a font with Arial's metrics.
     QVERIFY(QFontInfo(w->font()).family().contains(QStringLiteral("Arial")) ||
             QFontInfo(w->font()).family().contains(QStringLiteral("Liberation Sans")));
-    if (textColor.isValid())
-        QCOMPARE(w->palette().color(QPalette::WindowText), textColor);
+}
+
+void Form1Test::coloursAsDrawn_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light desktop") << false;
+    QTest::newRow("dark desktop") << true;
+}
+
+void Form1Test::coloursAsDrawn()
+{
+    // The colours the window fixes are the colours on the screen, whatever the desktop's
+    // palette: judged from the drawn window, not from what the controls were told.
+    QFETCH(bool, dark);
+    const QPalette desktop = QApplication::palette();
+    if (dark)
+        QApplication::setPalette(darkDesktopPalette());
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(desktop); });
+    FormFixture f(FiveColumns, QByteArray("x"));
+    Form1& form = *f.form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const auto shot = [&form](const QRect& area) {
+        return form.grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage window = shot(form.rect());
+    const auto at = [&window](QPoint p) { return window.pixelColor(p); };
+
+    // Each label's text, in its colour, in front of what lies behind the label: pixels of
+    // that colour that are not there without the label.
+    const QColor hint(64, 64, 64);
+    for (const auto& [name, color] : {std::pair{"LblUTC", QColor(255, 255, 0)},
+                                      {"LblLocal", QColor(255, 255, 255)},
+                                      {"LblDatum", QColor(255, 255, 255)},
+                                      {"Lblsuchtut", hint},
+                                      {"Lblanweisung", hint}}) {
+        QLabel* label = f.label(name);
+        QVERIFY(label);
+        const QRect area = label->geometry();
+        const QImage with = shot(area);
+        label->hide();
+        const QImage without = shot(area);
+        label->show();
+        int inColor = 0;
+        for (int y = 0; y < with.height(); ++y) {
+            for (int x = 0; x < with.width(); ++x)
+                inColor += with.pixelColor(x, y) == color && without.pixelColor(x, y) != color;
+        }
+        QVERIFY2(inColor >= 50, qPrintable(QStringLiteral("%1: %2 pixels of its text colour")
+                                               .arg(QLatin1String(name))
+                                               .arg(inColor)));
+    }
+
+    // The bars: their fill beside the labels they carry, at both ends.
+    for (const char* name : {"Shape1", "Shape2"}) {
+        const QRect bar = f.find<QWidget>(name)->geometry();
+        for (const QPoint p :
+             {QPoint(bar.left() + 4, bar.center().y()), QPoint(bar.right() - 4, bar.center().y())})
+            QVERIFY2(at(p) == QColor(0, 192, 192), name);
+    }
+
+    // The table's ground, below its one row and right of its columns.
+    ListView* table = f.table();
+    const QPoint empty =
+        table->viewport()->mapTo(&form, table->viewport()->rect().bottomRight() - QPoint(20, 20));
+    QCOMPARE(at(empty), QColor(255, 255, 255));
 }
 
 void Form1Test::windowAtCreation()
@@ -214,18 +277,13 @@ void Form1Test::windowAtCreation()
     QVERIFY(!table->horizontalHeader()->isHidden());
     QVERIFY(table->fullRowSelect());
     QVERIFY(table->gridLines());
-    QCOMPARE(table->palette().color(QPalette::Base), QColor(255, 255, 255));
     QCOMPARE(table->selectionMode(), QAbstractItemView::SingleSelection);
-
-    QCOMPARE(f.find<Shape>("Shape1")->fillColor(), QColor(0, 192, 192));
-    QCOMPARE(f.find<Shape>("Shape2")->fillColor(), QColor(0, 192, 192));
     QCOMPARE(f.button("cmdSearch")->isDefault(), true);
-    for (const char* name : {"Comruecksuche", "btnJumpToRedText"}) {
-        QPushButton* b = f.button(name);
-        QCOMPARE(b->iconSize(), QSize(32, 30));
-        QVERIFY(!b->icon().isNull());
-        QCOMPARE(b->palette().color(QPalette::Button), QColor(Qt::black));
-    }
+    // The picture buttons' face is black. Their 32 x 30 pictures (drawn pixel for pixel, as
+    // the scale test shows) cover all of the face but the style's frame, so the face is read
+    // from the button rather than from the screen.
+    for (const char* name : {"Comruecksuche", "btnJumpToRedText"})
+        QCOMPARE(f.button(name)->palette().color(QPalette::Button), QColor(Qt::black));
 
     // Back to front: bars, then their labels, then the controls.
     const QObjectList children = form.children();
@@ -417,7 +475,13 @@ void Form1Test::columnWidths_data()
     QTest::addColumn<QByteArray>("schedule");
     QTest::addColumn<QList<double>>("widths"); // twips of columns 1..n
 
-    const double d = ListView::DefaultColumnWidthTwips;
+    // The other columns keep the width the table gives a column that nobody sized.
+    ListView fresh;
+    {
+        const ListViewModel::LoadBatch batch(fresh.items());
+        fresh.items().addColumnHeader(u"a");
+    }
+    const double d = fresh.columnWidthTwips(1);
     const double second = double(1686.6f);
     const double fifth = double(2951.55f);
     QTest::newRow("five columns") << FiveColumns << QList<double>{d, second, d, d, fifth};

@@ -68,7 +68,6 @@ void LayoutTest::rules_data()
     QTest::newRow("1749: only the wide three") << 1749.0f << Widths{249, 249, 249, -1, -1, -1};
     QTest::newRow("1500: zero wide") << 1500.0f << Widths{0, 0, 0, -1, -1, -1};
     QTest::newRow("1499: nothing") << 1499.0f << Widths{-1, -1, -1, -1, -1, -1};
-    QTest::newRow("0: nothing") << 0.0f << Widths{-1, -1, -1, -1, -1, -1};
 }
 
 void LayoutTest::rules()

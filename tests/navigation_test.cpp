@@ -78,8 +78,6 @@ private slots:
     void hitsOutOfSightAreScrolledIntoView();
     void buttonsLeaveTheFocusAlone_data();
     void buttonsLeaveTheFocusAlone();
-    void messagesThroughTheButtons_data();
-    void messagesThroughTheButtons();
 };
 
 void NavigationTest::jump_data()
@@ -192,20 +190,22 @@ void NavigationTest::jump()
              message);
 }
 
-// Rows 3, 4 and 9 of 12 carry the mark of a real search; the arrow buttons step through them.
+// Rows 3, 4 and 9 of 12 carry the mark of a real search; the arrow buttons step through them,
+// show the jump's message in a box and leave the selection where there is no jump.
 void NavigationTest::stepsThroughTheMarksOfASearch()
 {
     FormFixture fixture(scheduleFile(12, {3, 4, 9}));
     ListView* table = fixture.table();
     QAbstractItemModelTester tester(table->model());
-    fixture.box("txtSearch")->setText("sender x+");
-    fixture.button("cmdSearch")->click();
-    QCOMPARE(table->selectedItem(), 9);
 
     struct Step {
         const char* button;
         int selected;
         QString message;
+    };
+    const Step beforeTheSearch[] = {
+        {"btnJumpToRedText", 0, NoSelection},
+        {"Comruecksuche", 0, NoSelection},
     };
     const Step steps[] = {
         // Right after the search the last mark is selected.
@@ -232,6 +232,12 @@ void NavigationTest::stepsThroughTheMarksOfASearch()
         QVERIFY2(shown == step.message, where + ": " + shown.toUtf8());
     };
     int index = 0;
+    QCOMPARE(table->selectedItem(), 0);
+    for (const Step& step : beforeTheSearch)
+        run(step, ++index);
+    fixture.box("txtSearch")->setText("sender x+");
+    fixture.button("cmdSearch")->click();
+    QCOMPARE(table->selectedItem(), 9);
     for (const Step& step : steps)
         run(step, ++index);
     table->setSelectedItem(1);
@@ -299,43 +305,6 @@ void NavigationTest::buttonsLeaveTheFocusAlone()
     fixture.button(button.toLatin1().constData())->click();
 
     QCOMPARE(fixture.form->focusWidget(), focus);
-}
-
-void NavigationTest::messagesThroughTheButtons_data()
-{
-    QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<int>("selected");
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("message");
-
-    const QByteArray two = scheduleFile(2, {});
-    for (const char* button : {"btnJumpToRedText", "Comruecksuche"}) {
-        QTest::addRow("%s, header only", button)
-            << QByteArray("kHz;Zeit;Tage;Land;Station\r\n") << 0 << button << NoSelection;
-        QTest::addRow("%s, no columns", button) << QByteArray("\r\n") << 0 << button << NoSelection;
-        QTest::addRow("%s, nothing selected", button) << two << 0 << button << NoSelection;
-    }
-    QTest::newRow("down from the last row") << two << 2 << "btnJumpToRedText" << NothingBelow;
-    QTest::newRow("up from the first row") << two << 1 << "Comruecksuche" << NothingAbove;
-}
-
-void NavigationTest::messagesThroughTheButtons()
-{
-    QFETCH(QByteArray, file);
-    QFETCH(int, selected);
-    QFETCH(QString, button);
-    QFETCH(QString, message);
-
-    FormFixture fixture(file);
-    fixture.messages.messages.clear();
-    fixture.table()->setSelectedItem(selected);
-
-    fixture.button(button.toLatin1().constData())->click();
-
-    const auto& recorded = fixture.messages.messages;
-    QCOMPARE(recorded.size(), size_t(1));
-    QCOMPARE(describe(recorded[0].icon, recorded[0].text), message);
-    QCOMPARE(fixture.table()->selectedItem(), selected);
 }
 
 QTEST_MAIN(NavigationTest)

@@ -415,32 +415,15 @@ void RichTextBoxTest::keyboard_data()
     const auto k = [](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
         return QKeyCombination(modifiers, key).toCombined();
     };
-    const QString rows = QStringLiteral("abcd\nabcd\nabcd");
-    QTest::newRow("right") << rows << 0 << QList<int>{k(Qt::Key_Right)} << 1 << 1;
-    QTest::newRow("shift right thrice")
-        << rows << 0 << QList<int>(3, k(Qt::Key_Right, Qt::ShiftModifier)) << 0 << 3;
-    QTest::newRow("right over a line break") << rows << 4 << QList<int>{k(Qt::Key_Right)} << 5 << 5;
-    QTest::newRow("left collapses a selection")
-        << rows << 1 << QList<int>{k(Qt::Key_Right, Qt::ShiftModifier), k(Qt::Key_Left)} << 1 << 1;
-    QTest::newRow("down keeps the column") << rows << 2 << QList<int>{k(Qt::Key_Down)} << 7 << 7;
-    QTest::newRow("shift down twice")
-        << rows << 1 << QList<int>(2, k(Qt::Key_Down, Qt::ShiftModifier)) << 1 << 11;
-    QTest::newRow("up on the first row goes to the start")
-        << rows << 3 << QList<int>{k(Qt::Key_Up)} << 0 << 0;
-    QTest::newRow("end of the row") << rows << 6 << QList<int>{k(Qt::Key_End)} << 9 << 9;
-    QTest::newRow("shift home") << rows << 8 << QList<int>{k(Qt::Key_Home, Qt::ShiftModifier)} << 8
-                                << 5;
-    QTest::newRow("ctrl end") << rows << 0 << QList<int>{k(Qt::Key_End, Qt::ControlModifier)} << 14
-                              << 14;
-    QTest::newRow("ctrl shift home")
-        << rows << 12 << QList<int>{k(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier)} << 12
-        << 0;
-    QTest::newRow("ctrl right to the next word")
-        << QStringLiteral("eins zwei, drei") << 0
-        << QList<int>{k(Qt::Key_Right, Qt::ControlModifier)} << 5 << 5;
-    QTest::newRow("ctrl left to the word start")
-        << QStringLiteral("eins zwei, drei") << 13
-        << QList<int>{k(Qt::Key_Left, Qt::ControlModifier)} << 11 << 11;
+    // Where each move goes is the cursor moves' own test; here the keys reach them through the
+    // box, which keeps the anchor, the selection and the x that up and down keep to between
+    // keys. The middle line is shorter than the column the caret starts in.
+    const QString rows = QStringLiteral("abcd\nab\nabcd");
+    QTest::newRow("a key moves the caret") << rows << 0 << QList<int>{k(Qt::Key_Right)} << 1 << 1;
+    QTest::newRow("with shift the selection grows, down keeps the column past a short line")
+        << rows << 3 << QList<int>(2, k(Qt::Key_Down, Qt::ShiftModifier)) << 3 << 11;
+    QTest::newRow("an arrow collapses the selection the keys made")
+        << rows << 1 << QList<int>{k(Qt::Key_Right, Qt::ShiftModifier), k(Qt::Key_Right)} << 2 << 2;
     QTest::newRow("typing changes nothing")
         << rows << 2 << QList<int>{k(Qt::Key_X), k(Qt::Key_Delete), k(Qt::Key_Backspace)} << 2 << 2;
 }

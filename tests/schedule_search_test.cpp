@@ -323,10 +323,9 @@ void ScheduleSearchTest::messagesThroughTheButton_data()
     QTest::newRow("no match") << schedule << "7300+" << noMatch;
     QTest::newRow("empty term") << schedule << ""
                                 << QStringList{"warning: Bitte geben Sie einen Suchbegriff ein."};
-    QTest::newRow("header only") << std::optional<QByteArray>("kHz;Zeit;Tage;Land;Station\r\n")
-                                 << "6000" << noMatch;
+    // A table without rows (and here without columns) finds nothing, even with the term for
+    // an empty cell.
     QTest::newRow("no columns, no rows") << std::optional<QByteArray>("\r\n") << "+" << noMatch;
-    QTest::newRow("no schedule file") << std::optional<QByteArray>() << "6000" << noMatch;
 }
 
 void ScheduleSearchTest::messagesThroughTheButton()

@@ -96,8 +96,8 @@ void WindowUseTest::tabWalksTheFocusOrder()
 
     const DesktopPalette desktop(dark);
     QTemporaryDir folder;
-    writeFile(folder.filePath("tolvar.csv"), largeSchedule());
-    writeFile(folder.filePath("read.txt"), "DRM und AM\r\nUSB\r\n");
+    QVERIFY(writeFile(folder.filePath("tolvar.csv"), largeSchedule()));
+    QVERIFY(writeFile(folder.filePath("read.txt"), "DRM und AM\r\nUSB\r\n"));
     QtMessageSink messages;
     FakeClock clock;
     Form1 form(Form1Environment{folder.path(), &messages, &clock, {}});
