@@ -135,12 +135,23 @@ AirJudgement referenceWithoutDays(QStringView time, QStringView first, QStringVi
         inDates = *from <= day;
     else if (to)
         inDates = day <= *to;
-    return inDates ? AirJudgement{AirState::OnAir, slot->end} : AirJudgement{};
+    if (!inDates)
+        return {};
+    AirJudgement onAir;
+    onAir.state = AirState::OnAir;
+    onAir.startMinute = slot->start;
+    onAir.endMinute = slot->end;
+    return onAir;
 }
 
 QString describe(const AirJudgement& j)
 {
-    return QStringLiteral("state %1 end %2").arg(int(j.state)).arg(j.endMinute);
+    return QStringLiteral("state %1 start %2 end %3 in %4%5")
+        .arg(int(j.state))
+        .arg(j.startMinute)
+        .arg(j.endMinute)
+        .arg(j.minutesToStart)
+        .arg(j.irregular ? QStringLiteral(" irregular") : QString());
 }
 
 struct RowFields {

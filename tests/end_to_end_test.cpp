@@ -67,7 +67,10 @@ void EndToEndTest::readsEachStartupBoxSlowly_data()
     const QString notesMissing =
         QStringLiteral("MESSAGE warning Fehler beim Laden der Datei: Datei nicht gefunden: %1");
     const QStringList onAir{QStringLiteral("--on-air")};
-    QTest::newRow("no schedule") << false << true << onAir << QStringList{scheduleMissing};
+    // Both files come from the folder that holds a schedule: without one, the notes beside the
+    // program are not read either.
+    QTest::newRow("no schedule") << false << true << onAir
+                                 << QStringList{scheduleMissing, notesMissing};
     QTest::newRow("no notes") << true << false << onAir << QStringList{notesMissing};
     QTest::newRow("neither") << false << false << onAir
                              << QStringList{scheduleMissing, notesMissing};
@@ -93,9 +96,11 @@ void EndToEndTest::readsEachStartupBoxSlowly()
     if (notes)
         QVERIFY(
             QFile::copy(QStringLiteral(TOLVAR_SAMPLES "/read.txt"), folder.filePath("read.txt")));
+    // Where no folder holds a schedule, the messages name the user's folder, where it belongs.
+    const QString files = schedule ? folder.path() : folder.userFolder();
     const QString missing[] = {arguments.size() > 1 ? QStringLiteral("typo.csv")
-                                                    : folder.filePath("tolvar.csv"),
-                               folder.filePath("read.txt")};
+                                                    : files + QStringLiteral("/tolvar.csv"),
+                               files + QStringLiteral("/read.txt")};
     for (QString& box : boxes)
         box = box.arg(box.contains(QLatin1String("Error loading")) ? missing[0] : missing[1]);
 
