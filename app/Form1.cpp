@@ -21,6 +21,7 @@
 
 #include "app/BackgroundPicture.h"
 #include "app/ClockText.h"
+#include "app/CodeNotes.h"
 #include "app/Constants.h"
 #include "app/Layout.h"
 #include "app/PictureButton.h"
@@ -288,6 +289,9 @@ void Form1::createAdditions()
 
     m_radioTuning = new RadioTuning(m_environment.options.rig, *ListView1, *m_rowStatus,
                                     *m_environment.messages, *menu, this);
+    menu->addSeparator();
+
+    m_codeNotes = new CodeNotes(*ListView1, *RichTextBox1, *menu, this);
 }
 
 template <typename T> T& Form1::built(T* part) const
@@ -359,11 +363,14 @@ void Form1::paintEvent(QPaintEvent* event)
     // The picture is drawn at its own size from the top-left corner, never scaled or tiled,
     // on teal where it ends.
     m_background.draw(painter, event->region(), QColor(0, 128, 128));
-    // The rows' times are read for the on-air marking once the window has been drawn, off
-    // the way to its first frame: switching the marking on then only judges them.
+    // The rows' times (for the on-air marking) and the notes' code tables are read once the
+    // window has been drawn, off the way to its first frame.
     if (!m_rowTimesAsked) {
         m_rowTimesAsked = true;
-        QTimer::singleShot(0, this, [this] { built(m_rowStatus.get()).readRowTimes(); });
+        QTimer::singleShot(0, this, [this] {
+            built(m_rowStatus.get()).readRowTimes();
+            built(m_codeNotes).readTables();
+        });
     }
 }
 

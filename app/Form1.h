@@ -15,6 +15,7 @@ enum class JumpDirection;
 }
 
 class Clock;
+class CodeNotes;
 class ListView;
 class OnAirMarking;
 class RadioTuning;
@@ -44,8 +45,8 @@ struct Form1Environment {
 // search, the clock, and the notice. Creating it runs Form_Load, which loads both files.
 //
 // The window holds its controls, their geometry and their event handlers, and wires in the
-// additions beyond them (the table's menu, the on-air marking, tuning the radio), each a class
-// of its own, in one place: createAdditions().
+// additions beyond them (the table's menu, the on-air marking, tuning the radio, the codes
+// explained from the notes), each a class of its own, in one place: createAdditions().
 //
 // The names of the controls (also their object names), of the event handlers (`Form_Load`,
 // `cmdSearch_Click` …), of the steps `LoadSchedule`, `LoadTextFile` and `GetUtcTime`, and of
@@ -143,6 +144,7 @@ private:
     std::unique_ptr<RowStatus> m_rowStatus;
     OnAirMarking* m_onAirMarking = nullptr;
     RadioTuning* m_radioTuning = nullptr;
+    CodeNotes* m_codeNotes = nullptr;
     bool m_rowTimesAsked = false;
 
     // Where the next notes search begins: 0 for the top, else the 1-based position just

@@ -41,6 +41,13 @@ QAction* TableMenu::addWindowAction(const QString& name, const QString& text,
     return action;
 }
 
+QAction* TableMenu::addEntry(const QString& name, const QString& text)
+{
+    QAction* action = m_menu->addAction(text);
+    action->setObjectName(name);
+    return action;
+}
+
 void TableMenu::addSeparator()
 {
     m_menu->addSeparator();

@@ -20,6 +20,8 @@ public:
 
     // An entry whose shortcut works anywhere in `window`, named `name` for automation.
     QAction* addWindowAction(const QString& name, const QString& text, const QKeySequence& key);
+    // An entry of the menu alone, without a shortcut.
+    QAction* addEntry(const QString& name, const QString& text);
     void addSeparator();
 
 signals:

@@ -57,4 +57,33 @@ NotesSearchResult searchNotes(const QString& boxText, RichTextBox& pane, qint32&
     return {0, UserMessage{MessageIcon::Information, NoMoreMatchesText}};
 }
 
+void showLine(RichTextBox& pane, qsizetype line)
+{
+    const QString& text = pane.text();
+    qsizetype start = 0;
+    for (qsizetype n = 0; n < line; ++n) {
+        start = text.indexOf(u'\n', start);
+        if (start < 0)
+            return;
+        ++start;
+    }
+    if (line < 0 || start > text.size())
+        return;
+    qsizetype end = text.indexOf(u'\n', start);
+    if (end < 0)
+        end = text.size();
+    while (start < end && text.at(start).isSpace())
+        ++start;
+
+    // Only one place is ever marked: take the mark off the whole text first.
+    pane.setSelStart(0);
+    pane.setSelLength(qint32(text.size()));
+    pane.setSelColor(PlainColor);
+    pane.setSelBold(false);
+    pane.setSelStart(qint32(start));
+    pane.setSelLength(qint32(end - start));
+    pane.setSelColor(MarkColor);
+    pane.setSelBold(true);
+}
+
 } // namespace notes

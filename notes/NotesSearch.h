@@ -40,4 +40,10 @@ qsizetype findExact(QStringView text, QStringView term, qsizetype from);
 // empty box changes nothing but asks for a term.
 NotesSearchResult searchNotes(const QString& boxText, RichTextBox& pane, qint32& searchStart);
 
+// Shows line `line` (0-based) of the pane's text, where a code is defined: the line's text
+// from its first non-blank character is marked as a search marks its hit (the only mark, red
+// bold), selected and scrolled into view. The search's own position is left alone. A line
+// that does not exist changes nothing.
+void showLine(RichTextBox& pane, qsizetype line);
+
 } // namespace notes

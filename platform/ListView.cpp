@@ -298,8 +298,14 @@ void ListView::contextMenuEvent(QContextMenuEvent* event)
     }
     // As in other tables, a right click on a row makes it the selected row first.
     const QModelIndex index = indexAt(viewport()->mapFromGlobal(event->globalPos()));
-    if (index.isValid())
+    if (index.isValid()) {
         setSelectedItem(index.row() + 1);
+        // The clicked cell becomes the current one: the menu's entries may be about it.
+        const bool scrolls = hasAutoScroll();
+        setAutoScroll(false);
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        setAutoScroll(scrolls);
+    }
     emit contextMenuWanted(event->globalPos());
 }
 

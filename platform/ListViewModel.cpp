@@ -141,7 +141,17 @@ QStringList ListViewModel::cellNotes(int item, int column) const
         notes.append(MarkedNote);
     if (column == 0 && m_annotations)
         m_annotations->appendNotes(item, notes);
+    if (m_cellNotes)
+        m_cellNotes->appendNotes(item, column, notes);
     return notes;
+}
+
+void ListViewModel::setCellNotes(const CellNotes* notes)
+{
+    m_cellNotes = notes;
+    if (itemCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(itemCount() - 1, columnCount() - 1),
+                         {Qt::AccessibleDescriptionRole, Qt::ToolTipRole});
 }
 
 void ListViewModel::beginLoad()

@@ -57,6 +57,14 @@ public:
         virtual void appendNotes(int item, QStringList& notes) const = 0;
     };
 
+    // What the program knows about single cells beyond the file (what a code means).
+    class CellNotes {
+    public:
+        virtual ~CellNotes() = default;
+        // Appends the notes of the cell of `item` (1-based) in `column` to `notes`.
+        virtual void appendNotes(int item, int column, QStringList& notes) const = 0;
+    };
+
     // A new cell is drawn in the table's text colour, the system's window-text colour;
     // Windows numbers that colour 0x80000008.
     static constexpr qint32 WindowTextColor = colornumber::WindowText;
@@ -87,8 +95,11 @@ public:
         return m_annotations ? m_annotations->cue(item) : RowCue::None;
     }
     QStringList rowNotes(int item) const;
-    // The parts of a cell's description: its row's notes for the first cell, and "markiert"
-    // for a cell that the search marked.
+    // Cell notes: `notes` is read, not owned, and must outlive the model or be replaced first.
+    // Setting it announces every cell's description and tooltip once.
+    void setCellNotes(const CellNotes* notes);
+    // The parts of a cell's description: "markiert" for a cell that the search marked, its
+    // row's notes for the first cell, then the cell's own notes.
     QStringList cellNotes(int item, int column) const;
 
     // Loading: while a batch lives, additions reach the view as one model reset, at its end.
@@ -214,6 +225,7 @@ private:
     QFont m_font;
     QFont m_boldFont;
     const RowAnnotations* m_annotations = nullptr;
+    const CellNotes* m_cellNotes = nullptr;
 
     int m_loadDepth = 0;
     int m_updateDepth = 0;
