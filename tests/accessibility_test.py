@@ -37,19 +37,34 @@ def off_air_hours():
 
 
 # The program runs with --on-air: the first row is on the air all day, the others not now.
+# The codes of the country, language, target-area and remarks columns are explained by the
+# code tables at the end of the notes.
 ROWS = [
-    ["5920", "0000-2400", "1234567", "D", "Radio Südheide", "Deutsch", "Europa", "", "Öhrbach",
+    ["5920", "0000-2400", "1234567", "D", "Radio Südheide", "D", "Eu", "s", "Öhrbach",
      "100", "ND"],
-    ["6005", off_air_hours(), "1234567", "AUT", "Welle Bergland", "Englisch", "Nordamerika", "",
+    ["6005", off_air_hours(), "1234567", "AUT", "Welle Bergland", "E", "NAm", "/AUT-k",
      "Großau", "250", "280"],
-    ["7330", off_air_hours(), "1234567", "D", "Radio Südheide", "Deutsch", "Europa", "VAR",
+    ["7330", off_air_hours(), "1234567", "D", "Radio Südheide", "D", "Eu", "VAR s",
      "Öhrbach", "100", "ND"],
-    ["9420", off_air_hours(), "1234567", "GRC", "Stimme der Küste", "Griechisch", "Europa", "",
+    ["9420", off_air_hours(), "1234567", "GRC", "Stimme der Küste", "GR", "Eu", "",
      "Avlída", "100", "ND"],
 ]
 ON_AIR = re.compile(r"Auf Sendung bis \d\d:\d\d UTC")
 NOTES_LINES = ["Hinweise zum Sendeplan", "", "VAR = wechselnde Frequenz",
-               "ND = nicht gerichtet, Leistung in kW"]
+               "ND = nicht gerichtet, Leistung in kW", "",
+               "   I. Sprachkürzel", "",
+               "   D    Deutsch", "   E    Englisch", "   GR   Griechisch", "",
+               "   II. Länderkürzel", "",
+               "   AUT  Österreich", "   D    Deutschland", "   GRC  Griechenland", "",
+               "   III. Zielgebietskürzel", "",
+               "   Eu  - Europa", "   NAm - Nordamerika", "",
+               "   IV. Senderstandorte", "",
+               "   AUT: k-Kaltenbrunn 47N35-015E10",
+               "   D:   s-Südhöhe 48N25-011E35"]
+# What a reader hears of the code cells of the first two rows, beside their text.
+DECODED = [(0, 3, "D: Deutschland"), (0, 5, "D: Deutsch"), (0, 6, "Eu: Europa"),
+           (0, 7, "s: Südhöhe, Deutschland (48N25-011E35)"),
+           (1, 5, "E: Englisch"), (1, 7, "/AUT-k: Kaltenbrunn, Österreich (47N35-015E10)")]
 
 SEARCH_HINT = ("<<< Für Abkürzungen mit Großbuchstaben... Oben für die exakte Suche ein \"+\" "
                "anhängen.")
@@ -249,6 +264,10 @@ def check_table(window):
     notes = [cell(table, r, 0).description for r in range(len(ROWS))]
     check(ON_AIR.fullmatch(notes[0]) and notes[1:] == [""] * (len(ROWS) - 1),
           "only the first row is on the air: %r" % notes)
+    # The codes in words, read from the notes once the window is drawn.
+    for r, c, words in DECODED:
+        wait_for("cell %d,%d to say %r" % (r, c, words),
+                 lambda: cell(table, r, c).description == words)
 
 
 def set_text(window, name, text):
