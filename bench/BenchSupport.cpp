@@ -13,9 +13,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTemporaryDir>
 #include <QWidget>
 
+#include "TestSupport.h"
 #include "platform/WholeFileReader.h"
 #include "platform/Win1252Decoder.h"
 #include "tools/LargeFiles.h"
@@ -332,23 +332,6 @@ void installProgram(const QString& executable, const QString& folder)
 }
 
 namespace {
-
-// The offscreen platform with one screen of 1920 x 1080 pixels, as a desktop has. Its own
-// screen of 800 x 600 is smaller than the window, which would then open at a smaller size.
-QString desktopOffscreenPlatform()
-{
-    static QTemporaryDir folder;
-    static const QString platform = [] {
-        const QString path = folder.filePath(QStringLiteral("screen.json"));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) ||
-            file.write(R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1920, )"
-                       R"("height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96}]})") < 0)
-            return QStringLiteral("offscreen");
-        return QStringLiteral("offscreen:configfile=") + path;
-    }();
-    return platform;
-}
 
 // A size in bytes from the process's status file: `field` is "VmRSS:" (resident now) or
 // "VmHWM:" (the resident peak).

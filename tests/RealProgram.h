@@ -14,6 +14,8 @@
 #include <QTest>
 #include <unistd.h>
 
+#include "TestSupport.h"
+
 struct ProgramRun {
     bool finished = false;
     bool stillRunning = false; // with RunOptions::keepRunningMs: running when that time was up
@@ -41,30 +43,6 @@ struct RunOptions {
     // tells whether it was still running by then.
     int keepRunningMs = 0;
 };
-
-// The offscreen platform with one screen of 1920 x 1080 pixels, as a desktop has. Its own
-// screen of 800 x 600 is smaller than the window, which would then open at a smaller size.
-inline QString desktopOffscreenPlatform()
-{
-    static QTemporaryDir folder;
-    static const QString platform = [] {
-        const QString path = folder.filePath(QStringLiteral("screen.json"));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) ||
-            file.write(R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1920, )"
-                       R"("height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96}]})") < 0)
-            return QStringLiteral("offscreen");
-        // A program run as another user reads it too.
-        const auto readable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                              QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                              QFile::ExeOther;
-        QFile::setPermissions(folder.path(), readable);
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                            QFile::ReadOther);
-        return QStringLiteral("offscreen:configfile=") + path;
-    }();
-    return platform;
-}
 
 // A program folder: an empty temporary folder (or one with the given name inside it) with a
 // copy of the executable in it.

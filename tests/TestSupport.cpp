@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 
 bool writeFile(const QString& path, const QByteArray& bytes)
@@ -39,4 +40,26 @@ bool chooseMenuEntry(QMenu* menu, const QString& text)
         }
     }
     return false;
+}
+
+QString desktopOffscreenPlatform()
+{
+    static QTemporaryDir folder;
+    static const QString platform = [] {
+        const QString path = folder.filePath(QStringLiteral("screen.json"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1920, )"
+                       R"("height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96}]})") < 0)
+            return QStringLiteral("offscreen");
+        // A program run as another user reads it too.
+        const auto readable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                              QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                              QFile::ExeOther;
+        QFile::setPermissions(folder.path(), readable);
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                            QFile::ReadOther);
+        return QStringLiteral("offscreen:configfile=") + path;
+    }();
+    return platform;
 }

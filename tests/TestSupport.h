@@ -16,3 +16,8 @@ class QMenu;
 // Chooses the entry `text` of the open `menu` as a person does: down through the entries with
 // the arrow key, then Enter. Returns whether it was found and the menu closed.
 bool chooseMenuEntry(QMenu* menu, const QString& text);
+
+// The offscreen platform with one screen of 1920 x 1080 pixels, as a desktop has, for a
+// program started by a test or a benchmark (QT_QPA_PLATFORM). The platform's own screen of
+// 800 x 600 is smaller than the window, which would then open at a smaller size.
+QString desktopOffscreenPlatform();
