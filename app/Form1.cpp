@@ -41,6 +41,7 @@
 #include "platform/Twips.h"
 #include "schedule/HighlightNavigation.h"
 #include "schedule/ScheduleLoader.h"
+#include "schedule/ScheduleReadAhead.h"
 #include "schedule/ScheduleMessages.h"
 #include "schedule/ScheduleSearch.h"
 
@@ -441,12 +442,8 @@ void Form1::Form_Load()
     ListView1->setFullRowSelect(true);
     ListView1->setGridLines(true);
 
-    // Folder, separator and file name are joined as they are.
     const QString folder = m_environment.programFolder;
-    // A schedule named on the command line is read as it is named, instead of the folder's.
-    const QString schedule = m_environment.options.scheduleFile;
-    LoadSchedule(schedule.isEmpty() ? folder + FolderSeparator + tolvar::ScheduleFileName
-                                    : schedule);
+    LoadSchedule(scheduleFilePath(folder, m_environment.options));
     LoadTextFile(folder + FolderSeparator + tolvar::NotesFileName, *RichTextBox1);
 
     // With fewer than five (or two) columns there is no such header to size; the step is
@@ -558,9 +555,20 @@ void Form1::txtSearch2_DblClick()
     txtSearch2->setText(QString());
 }
 
+QString Form1::scheduleFilePath(const QString& folder, const StartOptions& options)
+{
+    // A schedule named on the command line is read as it is named, instead of the folder's.
+    if (!options.scheduleFile.isEmpty())
+        return options.scheduleFile;
+    // Folder, separator and file name are joined as they are.
+    return folder + FolderSeparator + tolvar::ScheduleFileName;
+}
+
 void Form1::LoadSchedule(QString path)
 {
-    if (const auto failure = schedule::loadSchedule(path, ListView1->items()))
+    schedule::ScheduleReadAhead* const readAhead = m_environment.scheduleReadAhead;
+    if (const auto failure = readAhead ? readAhead->loadInto(path, ListView1->items())
+                                       : schedule::loadSchedule(path, ListView1->items()))
         m_environment.messages->show(MessageIcon::Warning, tolvar::ScheduleErrorPrefix + *failure);
 }
 

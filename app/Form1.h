@@ -12,7 +12,8 @@ enum class Stretch;
 }
 namespace schedule {
 enum class JumpDirection;
-}
+class ScheduleReadAhead;
+} // namespace schedule
 
 class Clock;
 class CodeNotes;
@@ -39,6 +40,9 @@ struct Form1Environment {
     Clock* clock = nullptr;          // not owned
     // What the command line asked for; by default nothing beyond the window's own controls.
     StartOptions options;
+    // The schedule file, being read while the window is built (not owned); none: the window
+    // reads it when it loads it.
+    schedule::ScheduleReadAhead* scheduleReadAhead = nullptr;
 };
 
 // The program's one window: the schedule table with its search, the notes pane with its
@@ -57,6 +61,10 @@ class Form1 : public QWidget {
 public:
     explicit Form1(const Form1Environment& environment, QWidget* parent = nullptr);
     ~Form1() override;
+
+    // The schedule file that Form_Load reads: the one named on the command line, else the
+    // one in `folder`.
+    static QString scheduleFilePath(const QString& folder, const StartOptions& options);
 
     // Shows the window centred on the screen, with the focus on the table. On Wayland, where
     // no window may place itself, the compositor chooses where it appears.

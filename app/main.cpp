@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageSink.h"
 #include "platform/ProgramFolder.h"
+#include "schedule/ScheduleReadAhead.h"
 
 namespace {
 
@@ -67,6 +68,13 @@ int main(int argc, char* argv[])
     }
 
     QApplication app(qtArgc, qtArgv.data());
+    // The schedule and the notes are read from the first folder that holds a schedule: the
+    // program's own, then the user's and the system's data folders. The schedule, the largest
+    // part of a start, is read while the window is being built.
+    const QString fileFolder = findFileFolder(standardFileFolders(), tolvar::ScheduleFileName);
+    schedule::ScheduleReadAhead scheduleReadAhead(
+        Form1::scheduleFilePath(fileFolder, commandLine.options));
+
     QApplication::setApplicationName(QStringLiteral("tolvar"));
     QGuiApplication::setDesktopFileName(tolvar::AppId);
     // No display name of its own: windows without a title of their own (the message
@@ -76,10 +84,7 @@ int main(int argc, char* argv[])
 
     QtMessageSink messages;
     SystemClock clock;
-    // The schedule and the notes are read from the first folder that holds a schedule: the
-    // program's own, then the user's and the system's data folders.
-    const QString fileFolder = findFileFolder(standardFileFolders(), tolvar::ScheduleFileName);
-    Form1 window({fileFolder, &messages, &clock, commandLine.options});
+    Form1 window({fileFolder, &messages, &clock, commandLine.options, &scheduleReadAhead});
     messages.centreOver(&window);
     window.showCentred();
     return app.exec();

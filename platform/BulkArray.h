@@ -69,6 +69,12 @@ public:
     // Gives back the room beyond the values held.
     void squeeze() { bulk::trim(m_block, m_size * sizeof(T)); }
 
+    void swap(BulkArray& other) noexcept
+    {
+        std::swap(m_block, other.m_block);
+        std::swap(m_size, other.m_size);
+    }
+
 private:
     void grow(std::size_t needed) { reserve(std::max({needed, capacity() * 2, std::size_t(16)})); }
 

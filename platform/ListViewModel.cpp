@@ -170,6 +170,18 @@ void ListViewModel::endLoad()
     endResetModel();
 }
 
+void ListViewModel::takeLoaded(ListViewModel& loaded)
+{
+    const LoadBatch batch(*this);
+    m_headers.swap(loaded.m_headers);
+    m_text.swap(loaded.m_text);
+    m_cellStart.swap(loaded.m_cellStart);
+    m_rowFirst.swap(loaded.m_rowFirst);
+    m_colors.swap(loaded.m_colors);
+    m_bold.swap(loaded.m_bold);
+    std::swap(m_maxCells, loaded.m_maxCells);
+}
+
 void ListViewModel::beginUpdate()
 {
     ++m_updateDepth;

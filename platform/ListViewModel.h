@@ -130,6 +130,11 @@ public:
         ListViewModel& m_model;
     };
 
+    // Takes the column headers and items of `loaded`, a model that no view shows (a load in
+    // another thread fills one while the window is being built), in one reset, formats
+    // included; `loaded` is left with this model's former headers and items.
+    void takeLoaded(ListViewModel& loaded);
+
     // Column headers, 1-based. Headers, items and sub-items are added only inside a LoadBatch,
     // which announces them all at its end (debug builds stop at an addition outside one).
     int columnHeaderCount() const { return int(m_headers.size()); }

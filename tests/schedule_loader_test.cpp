@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "platform/ListViewModel.h"
 #include "schedule/ScheduleLoader.h"
+#include "schedule/ScheduleReadAhead.h"
 
 using Rows = QList<QStringList>;
 
@@ -30,6 +31,22 @@ Rows rowsOf(const ListViewModel& table)
     return rows;
 }
 
+// Loads `path` again, read ahead in a worker as the program does at a start, and checks that
+// the table and the outcome are those of the load into `loaded`.
+void checkReadAheadGivesTheSame(const QString& path, const ListViewModel& loaded,
+                                const std::optional<QString>& outcome)
+{
+    ListViewModel table;
+    QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    schedule::ScheduleReadAhead readAhead(path);
+    const auto result = readAhead.loadInto(path, table);
+    QCOMPARE(result, outcome);
+    QCOMPARE(headersOf(table), headersOf(loaded));
+    QCOMPARE(table.rowCount(), loaded.rowCount());
+    QCOMPARE(table.columnCount(), loaded.columnCount());
+    QCOMPARE(rowsOf(table), rowsOf(loaded));
+}
+
 QByteArray manyLines(int count, const QByteArray& line)
 {
     QByteArray bytes;
@@ -49,6 +66,7 @@ private slots:
     void rowAndFieldLimits_data();
     void rowAndFieldLimits();
     void missingFileLeavesTableEmpty();
+    void readAheadOfAnotherFileIsNotTaken();
     void fileOfTwoGibibytesIsRefused();
     void extraFieldsGetColumnsWithEmptyHeaders();
     void newCellsAreUnmarkedAndFormatsReadBack();
@@ -128,6 +146,7 @@ void ScheduleLoaderTest::loads()
         QVERIFY(result.has_value());
         QVERIFY2(result->startsWith(failure), qPrintable(*result));
     }
+    checkReadAheadGivesTheSame(path, table, result);
 }
 
 void ScheduleLoaderTest::rowAndFieldLimits_data()
@@ -177,6 +196,7 @@ void ScheduleLoaderTest::rowAndFieldLimits()
         QVERIFY2(result && result->startsWith(failure), qPrintable(result.value_or("none")));
     if (rows > 0)
         QCOMPARE(table.cellText(1, 0).toString(), QStringLiteral("1"));
+    checkReadAheadGivesTheSame(path, table, result);
 }
 
 void ScheduleLoaderTest::missingFileLeavesTableEmpty()
@@ -189,6 +209,21 @@ void ScheduleLoaderTest::missingFileLeavesTableEmpty()
     QCOMPARE(table.columnHeaderCount(), 0);
     QCOMPARE(table.itemCount(), 0);
     QVERIFY(!QFile::exists(path)); // nothing is created
+    checkReadAheadGivesTheSame(path, table, result);
+}
+
+void ScheduleLoaderTest::readAheadOfAnotherFileIsNotTaken()
+{
+    QTemporaryDir dir;
+    const QString ahead = dir.filePath("tolvar.csv");
+    const QString named = dir.filePath("named.csv");
+    QVERIFY(writeFile(ahead, "kHz;Zeit\r\n6000;0600-0700\r\n"));
+    QVERIFY(writeFile(named, "kHz;Station\r\n7100;Welle\r\n9400;Echo\r\n"));
+    schedule::ScheduleReadAhead readAhead(ahead);
+    ListViewModel table;
+    QVERIFY(!readAhead.loadInto(named, table));
+    QCOMPARE(headersOf(table), (QStringList{"kHz", "Station"}));
+    QCOMPARE(rowsOf(table), (Rows{{"7100", "Welle"}, {"9400", "Echo"}}));
 }
 
 void ScheduleLoaderTest::fileOfTwoGibibytesIsRefused()
