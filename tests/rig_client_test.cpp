@@ -1,5 +1,4 @@
 #include <QElapsedTimer>
-#include <QHostInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -40,12 +39,9 @@ protected:
     void abortHostLookup(int id) override { aborted << id; }
 };
 
-QHostInfo lookupResult(int id, QHostInfo::HostInfoError error, QList<QHostAddress> addresses = {})
+SocketAddress addressOf(const char* text)
 {
-    QHostInfo info(id);
-    info.setError(error);
-    info.setAddresses(addresses);
-    return info;
+    return *SocketAddress::fromText(QString::fromLatin1(text));
 }
 
 // Records the client's signals and whether it was ready for the next request when each came.
@@ -330,10 +326,10 @@ void RigClientTest::triesEachLookedUpAddress()
     Outcomes outcomes(client);
     client.tune(9420000);
     QCOMPARE(client.lookedUp, QStringList{QStringLiteral("shack.invalid")});
-    QList<QHostAddress> addresses{QHostAddress(QHostAddress::LocalHost)};
+    QList<SocketAddress> addresses{addressOf("127.0.0.1")};
     if (hasIpv6Loopback())
-        addresses.prepend(QHostAddress(QHostAddress::LocalHostIPv6));
-    client.hostLookedUp(lookupResult(101, QHostInfo::NoError, addresses));
+        addresses.prepend(addressOf("::1"));
+    client.hostLookedUp(101, addresses);
     QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 1, SignalWaitMs);
     QVERIFY2(outcomes.messages.isEmpty(), qPrintable(outcomes.messages.join(u'\n')));
     QCOMPARE(daemon.frequency(), std::optional<quint64>(9420000));
@@ -457,8 +453,6 @@ void RigClientTest::severalAddresses()
 
     const QHostAddress daemonAddress(QStringLiteral("127.0.0.1"));
     const QHostAddress stallingAddress(QStringLiteral("127.0.0.2"));
-    const QHostAddress refusingAddress(QStringLiteral("127.0.0.3"));
-    const QHostAddress unreachableAddress(QStringLiteral("224.0.0.1"));
     RigDaemon daemon(daemonAddress);
     quint16 port = RigDaemon::freePort(stallingAddress);
     if (peers.contains(Peer::Daemon)) {
@@ -473,20 +467,20 @@ void RigClientTest::severalAddresses()
         if (!why.isEmpty())
             QFAIL(qPrintable(why));
     }
-    QList<QHostAddress> addresses;
+    QList<SocketAddress> addresses;
     for (Peer peer : peers) {
         switch (peer) {
         case Peer::Nobody:
-            addresses << unreachableAddress;
+            addresses << addressOf("224.0.0.1");
             break;
         case Peer::Refusing:
-            addresses << refusingAddress;
+            addresses << addressOf("127.0.0.3");
             break;
         case Peer::Stalling:
-            addresses << stallingAddress;
+            addresses << addressOf("127.0.0.2");
             break;
         case Peer::Daemon:
-            addresses << daemonAddress;
+            addresses << addressOf("127.0.0.1");
             break;
         }
     }
@@ -497,7 +491,7 @@ void RigClientTest::severalAddresses()
     QElapsedTimer elapsed;
     elapsed.start();
     client.tune(9420000);
-    client.hostLookedUp(lookupResult(101, QHostInfo::NoError, addresses));
+    client.hostLookedUp(101, addresses);
     QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 1,
                               SignalWaitMs + stalls * RigClient::ConnectTimeoutMs);
     // The client's timers are coarse ones, which Qt may fire up to a twentieth early.
@@ -647,20 +641,20 @@ void RigClientTest::hostNotFound()
     QVERIFY(client.isBusy());
 
     // A result of another lookup is not this one's.
-    client.hostLookedUp(lookupResult(7, QHostInfo::HostNotFound));
+    client.hostLookedUp(7, {addressOf("127.0.0.1")});
     QVERIFY(client.isBusy());
 
-    client.hostLookedUp(lookupResult(101, QHostInfo::HostNotFound));
+    client.hostLookedUp(101, {});
     QCOMPARE(outcomes.count(), 0); // through a queued call, not from inside the lookup's result
     QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 1, SignalWaitMs);
     QCOMPARE(outcomes.messages, QStringList{QStringLiteral(
                                     "Der Empfänger-Rechner shack.invalid wurde nicht gefunden.")});
     QCOMPARE(outcomes.busyAtSignal, QList<bool>{false});
 
-    // A name without addresses is not found either; each request looks the name up anew.
+    // Each request looks the name up anew.
     client.tune(6005500);
     QCOMPARE(client.lookedUp.size(), 2);
-    client.hostLookedUp(lookupResult(102, QHostInfo::NoError));
+    client.hostLookedUp(102, {});
     QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 2, SignalWaitMs);
     QCOMPARE(outcomes.messages.value(1), outcomes.messages.value(0));
     QCOMPARE(client.aborted, QList<int>());
@@ -683,7 +677,7 @@ void RigClientTest::lookupTimesOut()
     QCOMPARE(client.aborted, QList<int>{101});
 
     // Its result, coming late, changes nothing.
-    client.hostLookedUp(lookupResult(101, QHostInfo::HostNotFound));
+    client.hostLookedUp(101, {addressOf("127.0.0.1")});
     QTest::qWait(100);
     QCOMPARE(outcomes.count(), 1);
 }
