@@ -1,4 +1,6 @@
 #include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -142,6 +144,8 @@ private slots:
     void daemonRestartedBetweenRequests_data();
     void daemonRestartedBetweenRequests();
     void tunesOverIpv6();
+    void readsFrequency();
+    void looksUpNameFromHostsFile();
     void triesEachLookedUpAddress();
 
     void connectFailures_data();
@@ -311,6 +315,69 @@ void RigClientTest::tunesOverIpv6()
     QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 1, SignalWaitMs);
     QVERIFY2(outcomes.messages.isEmpty(), qPrintable(outcomes.messages.join(u'\n')));
     QCOMPARE(daemon.frequency(), std::optional<quint64>(11955000));
+}
+
+// Reading the frequency takes its turn: asked for while a tuning is in flight and another
+// waits, it goes after the one that waits (once, however often it was asked for) and reads the
+// frequency the radio ends on.
+void RigClientTest::readsFrequency()
+{
+    RigDaemon daemon;
+    const QString why = daemon.start();
+    if (!why.isEmpty())
+        QFAIL(qPrintable(why));
+
+    RigClient client(daemon.address().toString(), daemon.port());
+    Outcomes outcomes(client);
+    QList<quint64> read;
+    QStringList readMessages;
+    connect(&client, &RigClient::frequencyRead, this, [&](quint64 hz) { read << hz; });
+    connect(&client, &RigClient::readFailed, this,
+            [&](const QString& message) { readMessages << message; });
+    client.readFrequency();
+    QTRY_COMPARE_WITH_TIMEOUT(read, QList<quint64>{145000000}, SignalWaitMs);
+
+    client.tune(9420000);
+    client.readFrequency();
+    client.tune(6005500);
+    client.readFrequency();
+    QTRY_COMPARE_WITH_TIMEOUT(read.size(), 2, SignalWaitMs);
+    QTest::qWait(200); // nothing more follows
+    QCOMPARE(read, (QList<quint64>{145000000, 6005500}));
+    QCOMPARE(outcomes.tuned, (QList<quint64>{9420000, 6005500}));
+    QCOMPARE(outcomes.count(), 2);
+    QVERIFY2(readMessages.isEmpty(), qPrintable(readMessages.join(u'\n')));
+}
+
+// The system's own lookup, on its thread, for a name this machine knows from its hosts file
+// (no name server is asked); a client destroyed while its lookup runs is left alone by it.
+void RigClientTest::looksUpNameFromHostsFile()
+{
+    QFile hosts(QStringLiteral("/etc/hosts"));
+    QFile switches(QStringLiteral("/etc/nsswitch.conf"));
+    const QRegularExpression localhost(QStringLiteral("^127\\.0\\.0\\.1\\s.*\\blocalhost\\b"),
+                                       QRegularExpression::MultilineOption);
+    const QRegularExpression filesFirst(QStringLiteral("^hosts:\\s+files\\b"),
+                                        QRegularExpression::MultilineOption);
+    if (!hosts.open(QIODevice::ReadOnly) || !switches.open(QIODevice::ReadOnly) ||
+        !localhost.match(QString::fromLocal8Bit(hosts.readAll())).hasMatch() ||
+        !filesFirst.match(QString::fromLocal8Bit(switches.readAll())).hasMatch())
+        QSKIP("needs localhost as 127.0.0.1 in /etc/hosts, read before any name server");
+
+    RigDaemon daemon;
+    const QString why = daemon.start();
+    if (!why.isEmpty())
+        QFAIL(qPrintable(why));
+    {
+        auto gone = std::make_unique<RigClient>(QStringLiteral("localhost"), daemon.port());
+        gone->tune(7000000);
+    }
+    RigClient client(QStringLiteral("localhost"), daemon.port());
+    Outcomes outcomes(client);
+    client.tune(9420000);
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 1, SignalWaitMs);
+    QVERIFY2(outcomes.messages.isEmpty(), qPrintable(outcomes.messages.join(u'\n')));
+    QCOMPARE(daemon.frequency(), std::optional<quint64>(9420000));
 }
 
 // A name that stands for several addresses: the client connects to the first that takes the
