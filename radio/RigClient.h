@@ -22,11 +22,10 @@ class QTimer;
 // It speaks over a plain non-blocking TCP socket that Qt's event loop watches: everything runs on
 // the event loop; nothing waits. A host name is looked up by the system's resolver on a thread of
 // its own, whose result comes back through the event loop; an IPv4 or IPv6 address needs no
-// lookup. The name lookup times out after
-// ConnectTimeoutMs; then every address the name stands for, in the order the lookup gave them,
-// gets a connection attempt of its own of ConnectTimeoutMs, so that an address that does not
-// answer cannot hide the next one (a name of n addresses takes at most (n + 1) ×
-// ConnectTimeoutMs to fail to connect). The answer times out after AnswerTimeoutMs. One command at
+// lookup. The name lookup times out after ConnectTimeoutMs; then every address the name stands
+// for, in the order the lookup gave them, gets a connection attempt of its own of
+// ConnectTimeoutMs, so that an address that does not answer cannot hide the next one (a name of
+// n addresses takes at most (n + 1) × ConnectTimeoutMs to fail to connect). The answer times out after AnswerTimeoutMs. One command at
 // most is in flight: a frequency asked for meanwhile is kept (only the newest) and sent once the
 // answer has come, so the radio ends on the last frequency asked for. After a command that was not
 // answered in time, or answered with something that is not the protocol, the connection is
