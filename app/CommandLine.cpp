@@ -1,8 +1,9 @@
 #include "CommandLine.h"
 
 #include <QCommandLineParser>
-#include <QHostAddress>
 #include <QRegularExpression>
+
+#include "radio/SocketAddress.h"
 
 namespace {
 
@@ -31,9 +32,8 @@ bool isIpv4Address(const QString& host)
 {
     static const QRegularExpression dotted(
         QStringLiteral("^[0-9]{1,3}\\.[0-9]{1,3}\\.[0-9]{1,3}\\.[0-9]{1,3}$"));
-    QHostAddress address;
-    return dotted.match(host).hasMatch() && address.setAddress(host) &&
-           address.protocol() == QAbstractSocket::IPv4Protocol;
+    const std::optional<SocketAddress> address = SocketAddress::fromText(host);
+    return dotted.match(host).hasMatch() && address && !address->isIpv6();
 }
 
 // The options that QGuiApplication, QApplication and the X11 platform read from the command
@@ -149,7 +149,7 @@ QString RigAddress::text() const
 bool parseRigAddress(const QString& text, RigAddress* address)
 {
     // An address is printable ASCII without blanks. The checks below would let control
-    // characters through into the host: QHostAddress ignores white space around an address
+    // characters through into the host: an address parser may ignore white space around it
     // ("[::1\f]"), and "$" in a pattern also matches before a final line break ("radio\n").
     for (const QChar c : text) {
         if (c.unicode() <= u' ' || c.unicode() >= 0x7F)
@@ -168,10 +168,9 @@ bool parseRigAddress(const QString& text, RigAddress* address)
         return false;
     if (host.startsWith(u'[') && host.endsWith(u']')) {
         host = host.mid(1, host.size() - 2);
-        QHostAddress v6;
+        const std::optional<SocketAddress> v6 = SocketAddress::fromText(host);
         // An address only: no zone, no IPv4 inside brackets.
-        if (host.contains(u'%') || !v6.setAddress(host) ||
-            v6.protocol() != QAbstractSocket::IPv6Protocol)
+        if (host.contains(u'%') || !v6 || !v6->isIpv6())
             return false;
     } else if (!isIpv4Address(host) && !isHostName(host)) {
         return false;

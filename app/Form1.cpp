@@ -288,8 +288,14 @@ void Form1::createAdditions()
                          this);
     menu->addSeparator();
 
-    m_radioTuning = new RadioTuning(m_environment.options.rig, *ListView1, *m_rowStatus,
-                                    *m_environment.messages, *menu, this);
+    m_radioTuning = new RadioTuning(
+        m_environment.options.rig, *ListView1, *m_rowStatus, *m_environment.messages,
+        *m_environment.clock,
+        [this](const QString& term) {
+            txtSearch->setText(term);
+            cmdSearch_Click();
+        },
+        *menu, this);
     menu->addSeparator();
 
     m_codeNotes = new CodeNotes(*ListView1, *RichTextBox1, *menu, this);

@@ -9,15 +9,18 @@
 
 #include "app/RowStatus.h"
 #include "app/TableMenu.h"
+#include "platform/Clock.h"
 #include "platform/ListView.h"
 #include "platform/MessageSink.h"
 #include "radio/RigClient.h"
+#include "schedule/OnAir.h"
 #include "schedule/RigFrequency.h"
 #include "schedule/ScheduleMessages.h"
 
 namespace {
 const QString TuneToText = QStringLiteral("Empfänger auf %1 kHz abstimmen");
 const QString TuneText = QStringLiteral("Empfänger abstimmen");
+const QString FindFrequencyText = QStringLiteral("Empfängerfrequenz suchen");
 const QString NotAFrequencyText =
     QStringLiteral("Empfänger abstimmen (Spalte 1 ist keine Frequenz)");
 // How often a message that waits looks whether the open box has been closed.
@@ -25,12 +28,17 @@ constexpr int WaitForBoxMs = 250;
 } // namespace
 
 RadioTuning::RadioTuning(const RigAddress& rig, ListView& table, RowStatus& rows,
-                         MessageSink& messages, TableMenu& menu, QObject* parent)
-    : QObject(parent), m_address(rig), m_table(table), m_rows(rows), m_messages(messages)
+                         MessageSink& messages, Clock& clock, Search search, TableMenu& menu,
+                         QObject* parent)
+    : QObject(parent), m_address(rig), m_table(table), m_rows(rows), m_messages(messages),
+      m_clock(clock), m_search(std::move(search))
 {
     m_action = menu.addWindowAction(QStringLiteral("tuneAction"), TuneText,
                                     QKeySequence(Qt::CTRL | Qt::Key_T));
     connect(m_action, &QAction::triggered, this, &RadioTuning::tuneSelectedRow);
+    connect(menu.addWindowAction(QStringLiteral("findReceiverFrequencyAction"), FindFrequencyText,
+                                 QKeySequence(Qt::CTRL | Qt::Key_R)),
+            &QAction::triggered, this, &RadioTuning::findReceiverFrequency);
     connect(&menu, &TableMenu::aboutToShow, this, &RadioTuning::nameEntryFor);
     connect(&menu, &TableMenu::hidden, this, [this] {
         m_action->setText(TuneText);
@@ -64,13 +72,66 @@ void RadioTuning::tuneSelectedRow()
         m_messages.show(MessageIcon::Warning, NotAFrequencyText);
         return;
     }
+    m_rowOf.insert(*hz, item);
+    client().tune(*hz);
+}
+
+RigClient& RadioTuning::client()
+{
     if (!m_rig) {
         m_rig = new RigClient(m_address.host, m_address.port, this);
         connect(m_rig, &RigClient::tuned, this, &RadioTuning::tuned);
         connect(m_rig, &RigClient::failed, this, &RadioTuning::failed);
+        connect(m_rig, &RigClient::frequencyRead, this, &RadioTuning::frequencyRead);
+        connect(m_rig, &RigClient::readFailed, this,
+                [this](const QString& message) { failed(0, message); });
     }
-    m_rowOf.insert(*hz, item);
-    m_rig->tune(*hz);
+    return *m_rig;
+}
+
+void RadioTuning::findReceiverFrequency()
+{
+    client().readFrequency();
+}
+
+void RadioTuning::frequencyRead(quint64 hz)
+{
+    m_frequencyToSearch = hz;
+    searchReadFrequency();
+}
+
+void RadioTuning::searchReadFrequency()
+{
+    if (!m_frequencyToSearch)
+        return;
+    if (m_messageOpen || QApplication::activeModalWidget()) {
+        // The search may show a box of its own: it waits until the open one is closed.
+        QTimer::singleShot(WaitForBoxMs, this, &RadioTuning::searchReadFrequency);
+        return;
+    }
+    const quint64 hz = *std::exchange(m_frequencyToSearch, std::nullopt);
+    m_search(schedule::kilohertzText(hz) + u'+');
+    selectMarkedRowOnAir();
+}
+
+void RadioTuning::selectMarkedRowOnAir()
+{
+    const ListViewModel& rows = m_table.items();
+    const schedule::AirInstant now = schedule::AirInstant::fromSystemTime(m_clock.systemTimeUtc());
+    int irregular = 0;
+    for (int item = 1; item <= rows.itemCount(); ++item) {
+        if (rows.foreColor(item, 0) != ListViewModel::MarkedColor || !rows.isBold(item, 0))
+            continue;
+        const schedule::AirState state = m_rows.airStateAt(item, now);
+        if (state == schedule::AirState::OnAir) {
+            m_table.selectInTurn({item});
+            return;
+        }
+        if (state == schedule::AirState::Irregular && irregular == 0)
+            irregular = item;
+    }
+    if (irregular > 0)
+        m_table.selectInTurn({irregular});
 }
 
 void RadioTuning::tuned(quint64 hz)

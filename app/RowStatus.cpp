@@ -43,6 +43,18 @@ void RowStatus::clockTicked(const schedule::AirInstant& now)
         m_rows.rowsAnnotated(m_schedule->update(now));
 }
 
+schedule::AirState RowStatus::airStateAt(int item, const schedule::AirInstant& now)
+{
+    readRowTimes();
+    if (m_onAir)
+        clockTicked(now);
+    else
+        m_schedule->update(now);
+    if (item < 1 || item > m_schedule->itemCount())
+        return schedule::AirState::Off;
+    return m_schedule->state(item);
+}
+
 void RowStatus::setTunedItem(int item)
 {
     if (item == m_tunedItem)

@@ -35,6 +35,10 @@ public:
     // this touches no row.
     void clockTicked(const schedule::AirInstant& now);
 
+    // Row `item`'s state at `now`, judged whether or not the marking is on (reading the rows'
+    // times if they are not read yet); while it is on, the rows' cues follow the judgement.
+    schedule::AirState airStateAt(int item, const schedule::AirInstant& now);
+
     // The row the radio was last tuned to (1-based), or 0 for none.
     void setTunedItem(int item);
     int tunedItem() const { return m_tunedItem; }

@@ -30,6 +30,8 @@ const char* name(Outcome outcome)
         return "incomplete";
     case Outcome::Success:
         return "success";
+    case Outcome::Frequency:
+        return "frequency";
     case Outcome::ErrorReport:
         return "error report";
     case Outcome::Unexpected:
@@ -38,34 +40,50 @@ const char* name(Outcome outcome)
     return "?";
 }
 
-// What a whole line says, read the plain way: `RPRT 0`, or `RPRT -` and 1 to 10 digits of
-// which the first is not 0.
-Outcome judge(const std::string& line, std::string* digits)
+bool isNumber(const std::string& n, std::size_t maxDigits)
 {
-    if (line == "RPRT 0")
+    if (n.empty() || n.size() > maxDigits || n[0] == '0')
+        return false;
+    for (char c : n) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+// What a whole line says, read the plain way: `RPRT 0` to a tuning, 1 to 12 digits of which the
+// first is not 0 to a reading, or to either `RPRT -` and 1 to 10 digits of which the first is
+// not 0.
+Outcome judge(const std::string& line, RigAnswerReader::Command command, std::string* digits)
+{
+    if (command == RigAnswerReader::Command::Tune && line == "RPRT 0")
         return Outcome::Success;
+    if (command == RigAnswerReader::Command::ReadFrequency && isNumber(line, 12)) {
+        *digits = line;
+        return Outcome::Frequency;
+    }
     const std::string prefix = "RPRT -";
     if (line.compare(0, prefix.size(), prefix) != 0)
         return Outcome::Unexpected;
     const std::string n = line.substr(prefix.size());
-    if (n.empty() || n.size() > 10 || n[0] == '0')
+    if (!isNumber(n, 10))
         return Outcome::Unexpected;
-    for (char c : n) {
-        if (c < '0' || c > '9')
-            return Outcome::Unexpected;
-    }
     *digits = n;
     return Outcome::ErrorReport;
 }
 
 } // namespace
 
-// The input: the first byte gives the number of cuts (0 to 15), the next bytes the lengths of
-// the pieces before each cut (a byte's value plus 1), and the rest is what the peer sends; what
+// The input: the first byte gives the number of cuts (0 to 15) and, in its bit 16, the command
+// answered (reading the frequency when set, tuning otherwise), the next bytes the lengths of the
+// pieces before each cut (a byte's value plus 1), and the rest is what the peer sends; what
 // remains after the last cut is the last piece.
 int rigAnswer(const std::uint8_t* data, std::size_t size)
 {
-    const std::uint32_t cuts = takeNumber(data, size, 1) % 16;
+    const std::uint32_t first = takeNumber(data, size, 1);
+    const std::uint32_t cuts = first % 16;
+    const auto command = (first & 16) != 0 ? RigAnswerReader::Command::ReadFrequency
+                                           : RigAnswerReader::Command::Tune;
     std::vector<std::size_t> lengths;
     for (std::uint32_t i = 0; i < cuts && size > 0; ++i)
         lengths.push_back(takeNumber(data, size, 1) + 1);
@@ -82,6 +100,7 @@ int rigAnswer(const std::uint8_t* data, std::size_t size)
         pieces.push_back(stream.substr(at));
 
     RigAnswerReader reader;
+    reader.reset(command);
     std::size_t piece = 0;
     std::size_t answerStart = 0; // where the current answer begins in the stream
     while (piece < pieces.size()) {
@@ -119,7 +138,7 @@ int rigAnswer(const std::uint8_t* data, std::size_t size)
             // A line of the right length that ends its piece; bytes after it in the same piece
             // answer nothing we asked.
             if (lineLength <= limit && lineEnd + 1 == pieceEnd)
-                expected = judge(stream.substr(answerStart, lineLength), &digits);
+                expected = judge(stream.substr(answerStart, lineLength), command, &digits);
             FUZZ_CHECK(got == expected,
                        QStringLiteral("piece %1 gave %2, expected %3")
                            .arg(piece)
@@ -135,13 +154,15 @@ int rigAnswer(const std::uint8_t* data, std::size_t size)
             } else {
                 FUZZ_CHECK(reader.errorDigits().isEmpty(), QString());
             }
+            const quint64 hz = expected == Outcome::Frequency ? std::stoull(digits) : 0;
+            FUZZ_CHECK(reader.frequencyHz() == hz, QString::number(reader.frequencyHz()));
             // Once the answer is complete, whatever follows on it is not part of it.
             RigAnswerReader finished = reader;
             FUZZ_CHECK(finished.feed("RPRT 0\n") == Outcome::Unexpected, QString());
             ++piece;
             if (expected == Outcome::Unexpected)
                 return 0; // the client closes the connection
-            reader.reset();
+            reader.reset(command);
             answerStart = pieceEnd;
             break;
         }

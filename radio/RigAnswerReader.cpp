@@ -31,10 +31,12 @@ RigAnswerReader::Outcome RigAnswerReader::feed(QByteArrayView bytes)
     return finish(judgeLine(m_line));
 }
 
-void RigAnswerReader::reset()
+void RigAnswerReader::reset(Command command)
 {
     m_line.clear();
     m_errorDigits.clear();
+    m_frequencyHz = 0;
+    m_command = command;
     m_finished = false;
 }
 
@@ -48,8 +50,13 @@ RigAnswerReader::Outcome RigAnswerReader::finish(Outcome outcome)
 RigAnswerReader::Outcome RigAnswerReader::judgeLine(QByteArrayView line)
 {
     static constexpr QByteArrayView Report("RPRT ");
-    if (line == QByteArrayView("RPRT 0"))
+    if (m_command == Command::Tune && line == QByteArrayView("RPRT 0"))
         return Outcome::Success;
+    if (m_command == Command::ReadFrequency && isDigits(line) && line.front() != '0' &&
+        line.size() <= MaxFrequencyDigits) {
+        m_frequencyHz = line.toByteArray().toULongLong();
+        return Outcome::Frequency;
+    }
     if (line.startsWith(Report) && line.size() > Report.size() && line.at(Report.size()) == '-') {
         const QByteArrayView digits = line.sliced(Report.size() + 1);
         if (isDigits(digits) && digits.front() != '0' && digits.size() <= MaxErrorDigits) {

@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
-#include <QCoreApplication>
-#include <QHostInfo>
-#include <QTcpSocket>
+#include <QSocketNotifier>
 #include <QTimer>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,16 +40,14 @@ const std::array<const char*, 20> ErrorMeanings = {
     "Gerät ausgeschaltet",
 };
 
-// Qt reports a connect() that failed with ENETUNREACH, EHOSTUNREACH or ETIMEDOUT all as
-// QAbstractSocket::NetworkError and tells them apart only by the text of the error, which its
-// socket engine translates in its own context. Translated here the same way, the texts compare
-// equal under any translation that is installed.
-QString socketEngineText(const char* text)
-{
-    return QCoreApplication::translate("QNativeSocketEngine", text);
-}
-
 } // namespace
+
+// What the lookup's thread shares with the client: the client while it still wants the result.
+// The client lets go of it under the lock, so the thread never posts to a client that is gone.
+struct RigClient::PendingLookup {
+    std::mutex mutex;
+    RigClient* client = nullptr;
+};
 
 RigClient::RigClient(const QString& host, quint16 port, QObject* parent)
     : QObject(parent), m_host(host), m_port(port), m_connectTimer(new QTimer(this)),
@@ -53,8 +57,7 @@ RigClient::RigClient(const QString& host, quint16 port, QObject* parent)
         m_host.endsWith(QLatin1Char(']')))
         m_host = m_host.mid(1, m_host.size() - 2);
     // An address needs no name lookup.
-    if (!m_literalAddress.setAddress(m_host))
-        m_literalAddress.clear();
+    m_literalAddress = SocketAddress::fromText(m_host);
 
     m_connectTimer->setSingleShot(true);
     m_connectTimer->setInterval(ConnectTimeoutMs);
@@ -66,9 +69,8 @@ RigClient::RigClient(const QString& host, quint16 port, QObject* parent)
 
 RigClient::~RigClient()
 {
-    // The socket goes with its parent; it must not call back into a half-destroyed client.
-    if (m_socket)
-        m_socket->disconnect(this);
+    forgetLookup();
+    dropConnection();
 }
 
 QString RigClient::address() const
@@ -84,13 +86,27 @@ void RigClient::tune(quint64 hz)
         m_waiting = hz;
         return;
     }
-    m_inFlight = hz;
+    take(Request{hz});
+}
+
+void RigClient::readFrequency()
+{
+    if (m_state != State::Idle) {
+        m_readWaiting = true;
+        return;
+    }
+    take(Request{});
+}
+
+void RigClient::take(Request request)
+{
+    m_inFlight = request;
     startCommand();
 }
 
 void RigClient::startCommand()
 {
-    if (m_socket && m_socket->state() == QAbstractSocket::ConnectedState) {
+    if (m_socket >= 0 && m_connected) {
         m_reusedConnection = true;
         sendCommand();
     } else {
@@ -103,8 +119,8 @@ void RigClient::openConnection()
     dropConnection();
     m_reusedConnection = false;
     m_connectFailure.reset();
-    if (!m_literalAddress.isNull()) {
-        m_addresses = {m_literalAddress};
+    if (m_literalAddress) {
+        m_addresses = {*m_literalAddress};
         connectToNextAddress();
         return;
     }
@@ -115,69 +131,118 @@ void RigClient::openConnection()
 
 int RigClient::lookUpHost(const QString& host)
 {
-    return QHostInfo::lookupHost(host, this, &RigClient::hostLookedUp);
+    forgetLookup();
+    const int id = ++m_lookupCount;
+    auto pending = std::make_shared<PendingLookup>();
+    pending->client = this;
+    m_pendingLookup = pending;
+    auto lookUp = [pending, host, id] {
+        const QList<SocketAddress> addresses = resolveHost(host);
+        const std::lock_guard<std::mutex> lock(pending->mutex);
+        if (RigClient* client = pending->client) {
+            // The call is posted to the client's thread and goes with the client.
+            QMetaObject::invokeMethod(
+                client, [client, id, addresses] { client->hostLookedUp(id, addresses); },
+                Qt::QueuedConnection);
+        }
+    };
+    try {
+        // The resolver may take long, longer than the lookup's time: the thread is not waited
+        // for, and what it finds after the client has let go is dropped.
+        std::thread(std::move(lookUp)).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: as if no address were found.
+        QMetaObject::invokeMethod(
+            this, [this, id] { hostLookedUp(id, {}); }, Qt::QueuedConnection);
+    }
+    return id;
 }
 
-void RigClient::abortHostLookup(int id)
+void RigClient::abortHostLookup(int)
 {
-    QHostInfo::abortHostLookup(id);
+    forgetLookup();
 }
 
-void RigClient::hostLookedUp(const QHostInfo& info)
+void RigClient::forgetLookup()
 {
-    if (m_state != State::LookingUp || info.lookupId() != m_lookupId)
+    if (!m_pendingLookup)
+        return;
+    const std::lock_guard<std::mutex> lock(m_pendingLookup->mutex);
+    m_pendingLookup->client = nullptr;
+    m_pendingLookup.reset();
+}
+
+void RigClient::hostLookedUp(int lookupId, const QList<SocketAddress>& addresses)
+{
+    if (m_state != State::LookingUp || lookupId != m_lookupId)
         return;
     m_lookupId = -1;
     m_connectTimer->stop();
     // A name server that cannot be asked, or one that knows no address for the name: either
     // way there is no computer of that name to connect to.
-    if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
+    if (addresses.isEmpty()) {
         fail(hostNotFoundText(m_host), false);
         return;
     }
-    m_addresses = info.addresses();
+    m_addresses = addresses;
     connectToNextAddress();
 }
 
 // Each address gets a socket and a time of its own: nothing of an earlier attempt (a late
-// signal, a timer) can reach this one.
+// notification, a timer) can reach this one.
 void RigClient::connectToNextAddress()
 {
     dropConnection();
     m_state = State::Connecting;
     ++m_attempt;
-    m_socket = new QTcpSocket(this);
-    // An answer is one short line; more than this is refused long before it matters.
-    m_socket->setReadBufferSize(4096);
-    connect(m_socket, &QTcpSocket::connected, this, &RigClient::onConnected);
-    connect(m_socket, &QTcpSocket::readyRead, this, &RigClient::onReadyRead);
-    connect(m_socket, &QTcpSocket::errorOccurred, this, &RigClient::onSocketError);
     m_connectTimer->start();
-    // A connect() that fails at once (an unreachable network) reports the error from inside
-    // this call.
-    m_socket->connectToHost(m_addresses.takeFirst(), m_port);
+    const SocketAddress address = m_addresses.takeFirst().withPort(m_port);
+    m_socket = ::socket(address.family(), SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (m_socket < 0) {
+        attemptFailedLater(ConnectFailure::Other);
+        return;
+    }
+    if (::connect(m_socket, address.data(), address.size()) != 0 && errno != EINPROGRESS &&
+        errno != EINTR) {
+        // Refused at once (a multicast address, a missing route): settled once tune() has
+        // returned. A connect() that a signal interrupted goes on by itself.
+        attemptFailedLater(connectFailure(errno));
+        return;
+    }
+    // The socket becomes writable once the connection is made or has failed.
+    m_readable = new QSocketNotifier(m_socket, QSocketNotifier::Read, this);
+    m_readable->setEnabled(false);
+    connect(m_readable, &QSocketNotifier::activated, this, &RigClient::onReadable);
+    m_writable = new QSocketNotifier(m_socket, QSocketNotifier::Write, this);
+    connect(m_writable, &QSocketNotifier::activated, this, &RigClient::onWritable);
 }
 
-RigClient::ConnectFailure RigClient::connectFailure(const QTcpSocket& socket)
+RigClient::ConnectFailure RigClient::connectFailure(int error)
 {
-    switch (socket.error()) {
-    case QAbstractSocket::ConnectionRefusedError:
+    switch (error) {
+    case ECONNREFUSED:
         return ConnectFailure::Refused;
-    case QAbstractSocket::SocketTimeoutError:
+    case ETIMEDOUT:
         return ConnectFailure::TimedOut;
-    case QAbstractSocket::NetworkError: {
-        const QString text = socket.errorString();
-        if (text == socketEngineText("Network unreachable"))
-            return ConnectFailure::NetworkUnreachable;
-        if (text == socketEngineText("Host unreachable"))
-            return ConnectFailure::HostUnreachable;
-        if (text == socketEngineText("Connection timed out"))
-            return ConnectFailure::TimedOut;
-        return ConnectFailure::Other;
-    }
+    case EHOSTUNREACH:
+        return ConnectFailure::HostUnreachable;
+    case ENETUNREACH:
+        return ConnectFailure::NetworkUnreachable;
     default:
         return ConnectFailure::Other;
     }
+}
+
+void RigClient::attemptFailedLater(ConnectFailure failure)
+{
+    m_connectTimer->stop();
+    QMetaObject::invokeMethod(
+        this,
+        [this, attempt = m_attempt, failure] {
+            if (m_state == State::Connecting && m_attempt == attempt)
+                attemptFailed(failure);
+        },
+        Qt::QueuedConnection);
 }
 
 void RigClient::attemptFailed(ConnectFailure failure)
@@ -192,42 +257,94 @@ void RigClient::attemptFailed(ConnectFailure failure)
     fail(connectFailureText(*m_connectFailure), false);
 }
 
-void RigClient::onConnected()
+void RigClient::onWritable()
 {
-    if (m_state != State::Connecting)
+    if (m_state == State::Connecting && !m_connected) {
+        int error = 0;
+        socklen_t size = sizeof error;
+        if (::getsockopt(m_socket, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
+            error = errno;
+        if (error != 0) {
+            attemptFailed(connectFailure(error));
+            return;
+        }
+        m_connected = true;
+        m_connectTimer->stop();
+        m_addresses.clear();
+        m_writable->setEnabled(false);
+        m_readable->setEnabled(true);
+        sendCommand();
         return;
-    m_connectTimer->stop();
-    m_addresses.clear();
-    sendCommand();
+    }
+    writePending();
 }
 
 void RigClient::sendCommand()
 {
     m_state = State::AwaitingAnswer;
-    m_answer.reset();
     m_answerBegun = false;
     m_answerTimer->start();
     // Only digits made here from a number ever go out.
-    m_socket->write("F " + QByteArray::number(*m_inFlight) + '\n');
+    if (m_inFlight->tuneTo) {
+        m_answer.reset(RigAnswerReader::Command::Tune);
+        m_unsent = "F " + QByteArray::number(*m_inFlight->tuneTo) + '\n';
+    } else {
+        m_answer.reset(RigAnswerReader::Command::ReadFrequency);
+        m_unsent = "f\n";
+    }
+    writePending();
 }
 
-void RigClient::onReadyRead()
+void RigClient::writePending()
 {
+    while (!m_unsent.isEmpty()) {
+        // MSG_NOSIGNAL: a daemon that has closed the connection must not end the program.
+        const ssize_t sent =
+            ::send(m_socket, m_unsent.constData(), std::size_t(m_unsent.size()), MSG_NOSIGNAL);
+        if (sent < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                m_writable->setEnabled(true);
+                return;
+            }
+            onConnectionLost();
+            return;
+        }
+        m_unsent.remove(0, sent);
+    }
+    m_writable->setEnabled(false);
+}
+
+void RigClient::onReadable()
+{
+    // An answer is one short line; more than this is refused long before it matters.
+    char buffer[4096];
+    ssize_t received;
+    do {
+        received = ::recv(m_socket, buffer, sizeof buffer, 0);
+    } while (received < 0 && errno == EINTR);
+    if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        return;
+    if (received <= 0) {
+        onConnectionLost();
+        return;
+    }
     if (m_state != State::AwaitingAnswer) {
         // Bytes that answer nothing we asked: the connection is out of step, and a new one
         // serves the next request.
         dropConnection();
         return;
     }
-    const QByteArray bytes = m_socket->readAll();
-    if (bytes.isEmpty())
-        return;
     m_answerBegun = true;
-    switch (m_answer.feed(bytes)) {
+    switch (m_answer.feed(QByteArrayView(buffer, received))) {
     case RigAnswerReader::Outcome::Incomplete:
         return;
     case RigAnswerReader::Outcome::Success:
-        succeed();
+        succeed(*m_inFlight->tuneTo);
+        return;
+    case RigAnswerReader::Outcome::Frequency:
+        succeed(m_answer.frequencyHz());
         return;
     case RigAnswerReader::Outcome::ErrorReport:
         // The daemon understood and answered: the connection stays usable.
@@ -239,7 +356,7 @@ void RigClient::onReadyRead()
     }
 }
 
-void RigClient::onSocketError()
+void RigClient::onConnectionLost()
 {
     switch (m_state) {
     case State::Idle:
@@ -247,20 +364,8 @@ void RigClient::onSocketError()
         dropConnection();
         return;
     case State::LookingUp:
+    case State::Connecting:
         return;
-    case State::Connecting: {
-        // Settled once the socket has returned from the call that reported the error.
-        const ConnectFailure failure = connectFailure(*m_socket);
-        m_connectTimer->stop();
-        QMetaObject::invokeMethod(
-            this,
-            [this, attempt = m_attempt, failure] {
-                if (m_state == State::Connecting && m_attempt == attempt)
-                    attemptFailed(failure);
-            },
-            Qt::QueuedConnection);
-        return;
-    }
     case State::AwaitingAnswer:
         if (m_reusedConnection && !m_answerBegun) {
             // The daemon had closed the kept connection before the command reached it (it was
@@ -299,26 +404,41 @@ void RigClient::onAnswerTimeout()
     fail(noAnswerText(address()), false);
 }
 
-void RigClient::succeed()
+void RigClient::succeed(quint64 hz)
 {
-    const quint64 hz = *m_inFlight;
+    const bool tuning = m_inFlight->tuneTo.has_value();
     finishRequest();
     QMetaObject::invokeMethod(
-        this, [this, hz] { emit tuned(hz); }, Qt::QueuedConnection);
+        this,
+        [this, hz, tuning] {
+            if (tuning)
+                emit tuned(hz);
+            else
+                emit frequencyRead(hz);
+        },
+        Qt::QueuedConnection);
 }
 
 void RigClient::fail(const QString& message, bool keepConnection)
 {
-    const quint64 hz = *m_inFlight;
+    const std::optional<quint64> hz = m_inFlight->tuneTo;
     if (!keepConnection) {
         // A request that waits would most likely fail the same way: the user hears of the
         // failure once and asks again.
         dropConnection();
         m_waiting.reset();
+        m_readWaiting = false;
     }
     finishRequest();
     QMetaObject::invokeMethod(
-        this, [this, hz, message] { emit failed(hz, message); }, Qt::QueuedConnection);
+        this,
+        [this, hz, message] {
+            if (hz)
+                emit failed(*hz, message);
+            else
+                emit readFailed(message);
+        },
+        Qt::QueuedConnection);
 }
 
 void RigClient::finishRequest()
@@ -334,18 +454,30 @@ void RigClient::finishRequest()
         const quint64 next = *m_waiting;
         m_waiting.reset();
         tune(next);
+    } else if (m_readWaiting) {
+        m_readWaiting = false;
+        readFrequency();
     }
 }
 
 void RigClient::dropConnection()
 {
-    if (!m_socket)
-        return;
-    QTcpSocket* socket = m_socket;
-    m_socket = nullptr;
-    socket->disconnect(this);
-    socket->abort();
-    socket->deleteLater();
+    // The notifiers let go of the descriptor before it is closed; they may be in the middle of
+    // delivering their signal, so they go later.
+    for (QSocketNotifier* notifier : {m_readable, m_writable}) {
+        if (!notifier)
+            continue;
+        notifier->setEnabled(false);
+        notifier->disconnect(this);
+        notifier->deleteLater();
+    }
+    m_readable = nullptr;
+    m_writable = nullptr;
+    if (m_socket >= 0)
+        ::close(m_socket);
+    m_socket = -1;
+    m_connected = false;
+    m_unsent.clear();
 }
 
 QString RigClient::connectFailureText(ConnectFailure failure) const

@@ -46,4 +46,18 @@ std::optional<quint64> rigFrequencyHz(QStringView cell)
     return total;
 }
 
+QString kilohertzText(quint64 hz)
+{
+    QString text = QString::number(hz / 1000);
+    quint64 decimals = hz % 1000;
+    if (decimals == 0)
+        return text;
+    int digits = 3;
+    while (decimals % 10 == 0) {
+        decimals /= 10;
+        --digits;
+    }
+    return text + u'.' + QStringLiteral("%1").arg(decimals, digits, 10, QLatin1Char('0'));
+}
+
 } // namespace schedule

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QString>
 #include <QStringView>
 #include <QtGlobal>
 
@@ -18,5 +19,9 @@ constexpr quint64 HighestRigFrequencyHz = 100000000000ULL; // 100 GHz
 // blanks, line breaks, other digits, a point at either end, more decimals, out of range) is not
 // a frequency and gives nothing; no text of the cell ever reaches a radio.
 std::optional<quint64> rigFrequencyHz(QStringView cell);
+
+// A frequency the radio reports, in kHz as a row's column 1 writes it: whole kHz, or a point and
+// the decimals that are not 0 ("5950", "5950.5", "14070.125"). rigFrequencyHz() reads it back.
+QString kilohertzText(quint64 hz);
 
 } // namespace schedule

@@ -83,11 +83,28 @@ public:
     // The frequency the dummy radio is set to, read with `f` over a connection of our own.
     std::optional<quint64> frequency() const
     {
+        const QByteArray answer = ask("f\n");
+        bool ok = false;
+        const quint64 hz = answer.trimmed().toULongLong(&ok);
+        return ok ? std::optional<quint64>(hz) : std::nullopt;
+    }
+
+    // Sets the dummy radio to `hz` with `F`, as a person turning the dial would; true once the
+    // daemon has answered `RPRT 0`.
+    bool setFrequency(quint64 hz) const
+    {
+        return ask("F " + QByteArray::number(hz) + '\n') == "RPRT 0\n";
+    }
+
+private:
+    // Sends `command` over a connection of our own and returns the line that answers it.
+    QByteArray ask(const QByteArray& command) const
+    {
         QTcpSocket socket;
         socket.connectToHost(m_address, m_port);
         if (!socket.waitForConnected(2000))
-            return std::nullopt;
-        socket.write("f\n");
+            return {};
+        socket.write(command);
         QByteArray answer;
         const QDeadlineTimer deadline(2000);
         while (!answer.contains('\n') && !deadline.hasExpired() && answer.size() < 100) {
@@ -96,12 +113,9 @@ public:
                 answer += socket.readAll();
         }
         socket.disconnectFromHost();
-        bool ok = false;
-        const quint64 hz = answer.trimmed().toULongLong(&ok);
-        return ok ? std::optional<quint64>(hz) : std::nullopt;
+        return answer;
     }
 
-private:
     // Polls, within a few seconds, until the daemon takes a connection.
     bool waitUntilListening()
     {

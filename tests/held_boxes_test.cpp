@@ -224,9 +224,11 @@ void HeldBoxesTest::runningBoxes_data()
     QTest::addColumn<QString>("action");
     // What the radio is: the real daemon, or the test's own that fails in one way.
     QTest::addColumn<QString>("radio");
-    // Whether the selected row is tuned just before the action, so that the radio's answer or
-    // failure arrives under the action's box.
-    QTest::addColumn<bool>("tuneFirst");
+    // What is asked of the radio just before the action, so that the radio's answer or failure
+    // arrives under the action's box: "tune" the selected row, "find" the radio's frequency
+    // (Ctrl+R; the dummy radio's 145 MHz is in no row, so its search says so in a box), or
+    // nothing.
+    QTest::addColumn<QString>("first");
     QTest::addColumn<QStringList>("boxes");
 
     const QString error = RigClient::errorReportText(QStringLiteral("11"));
@@ -247,26 +249,36 @@ void HeldBoxesTest::runningBoxes_data()
     };
     for (const Action& action : actions) {
         QTest::addRow("%s, the radio answers under it", action.name)
-            << action.name << "rigctld" << true << QStringList{action.text};
+            << action.name << "rigctld"
+            << "tune" << QStringList{action.text};
         // The radio's box waits for the one open.
         QTest::addRow("%s, the radio fails under it", action.name)
-            << action.name << "error" << true << QStringList{action.text, error};
+            << action.name << "error"
+            << "tune" << QStringList{action.text, error};
+    }
+    // The search for the radio's frequency, and its box, wait for the one open.
+    for (const Action& action : {actions[1], actions[4]}) {
+        QTest::addRow("%s, the radio's frequency comes under it", action.name)
+            << action.name << "rigctld"
+            << "find" << QStringList{action.text, schedule::NoMatchText};
     }
     QTest::addRow("marking on a file without times")
         << "marking on a file without times"
-        << "rigctld" << false
+        << "rigctld" << QString()
         << QStringList{QStringLiteral("Keine Sendezeiten in der Datei gefunden.")};
 
     // The radio's own failures, each read while the clock moves on; their texts name the
     // port the test's server listens on.
-    QTest::addRow("radio reports an error") << "tune"
-                                            << "error" << false << QStringList{error};
-    QTest::addRow("radio refuses") << "tune"
-                                   << "refused" << false << QStringList{QString()};
-    QTest::addRow("radio does not answer") << "tune"
-                                           << "silent" << false << QStringList{QString()};
-    QTest::addRow("radio answers garbage") << "tune"
-                                           << "garbage" << false << QStringList{QString()};
+    for (const char* request : {"tune", "find"}) {
+        QTest::addRow("radio reports an error, %s", request)
+            << request << "error" << QString() << QStringList{error};
+        QTest::addRow("radio refuses, %s", request)
+            << request << "refused" << QString() << QStringList{QString()};
+        QTest::addRow("radio does not answer, %s", request)
+            << request << "silent" << QString() << QStringList{QString()};
+        QTest::addRow("radio answers garbage, %s", request)
+            << request << "garbage" << QString() << QStringList{QString()};
+    }
 }
 
 // Boxes of the running window, each held open while the clock ticks past a minute with the
@@ -275,7 +287,7 @@ void HeldBoxesTest::runningBoxes()
 {
     QFETCH(QString, action);
     QFETCH(QString, radio);
-    QFETCH(bool, tuneFirst);
+    QFETCH(QString, first);
     QFETCH(QStringList, boxes);
 
     const bool withoutTimes = action == QLatin1String("marking on a file without times");
@@ -324,10 +336,13 @@ void HeldBoxesTest::runningBoxes()
         QCOMPARE(cue(table, 2), 0);
     }
 
-    if (tuneFirst) {
+    if (first == QLatin1String("tune")) {
         table->setSelectedItem(TunedItem);
         table->setFocus();
         window.press(Qt::Key_T);
+    } else if (first == QLatin1String("find")) {
+        table->setFocus();
+        window.press(Qt::Key_R);
     }
 
     if (action == QLatin1String("search without a term")) {
@@ -356,6 +371,8 @@ void HeldBoxesTest::runningBoxes()
     } else if (action == QLatin1String("tune")) {
         table->setSelectedItem(TunedItem);
         window.press(Qt::Key_T);
+    } else if (action == QLatin1String("find")) {
+        window.press(Qt::Key_R);
     }
 
     // Boxes that come from the radio come later; each is held open in turn.
@@ -374,7 +391,7 @@ void HeldBoxesTest::runningBoxes()
         QVERIFY(cue(table, 2) != 0);
     }
     // The radio's answer that came under a box marks its row once the box is closed.
-    const bool tuned = radio == QLatin1String("rigctld") && tuneFirst;
+    const bool tuned = radio == QLatin1String("rigctld") && first == QLatin1String("tune");
     QCOMPARE(firstCellNotes(table, TunedItem).contains(QStringLiteral("Empfänger abgestimmt")),
              tuned);
     if (tuned)

@@ -1,5 +1,6 @@
 #include <QElapsedTimer>
-#include <QHostInfo>
+#include <QFile>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -40,12 +41,9 @@ protected:
     void abortHostLookup(int id) override { aborted << id; }
 };
 
-QHostInfo lookupResult(int id, QHostInfo::HostInfoError error, QList<QHostAddress> addresses = {})
+SocketAddress addressOf(const char* text)
 {
-    QHostInfo info(id);
-    info.setError(error);
-    info.setAddresses(addresses);
-    return info;
+    return *SocketAddress::fromText(QString::fromLatin1(text));
 }
 
 // Records the client's signals and whether it was ready for the next request when each came.
@@ -146,6 +144,8 @@ private slots:
     void daemonRestartedBetweenRequests_data();
     void daemonRestartedBetweenRequests();
     void tunesOverIpv6();
+    void readsFrequency();
+    void looksUpNameFromHostsFile();
     void triesEachLookedUpAddress();
 
     void connectFailures_data();
@@ -317,6 +317,69 @@ void RigClientTest::tunesOverIpv6()
     QCOMPARE(daemon.frequency(), std::optional<quint64>(11955000));
 }
 
+// Reading the frequency takes its turn: asked for while a tuning is in flight and another
+// waits, it goes after the one that waits (once, however often it was asked for) and reads the
+// frequency the radio ends on.
+void RigClientTest::readsFrequency()
+{
+    RigDaemon daemon;
+    const QString why = daemon.start();
+    if (!why.isEmpty())
+        QFAIL(qPrintable(why));
+
+    RigClient client(daemon.address().toString(), daemon.port());
+    Outcomes outcomes(client);
+    QList<quint64> read;
+    QStringList readMessages;
+    connect(&client, &RigClient::frequencyRead, this, [&](quint64 hz) { read << hz; });
+    connect(&client, &RigClient::readFailed, this,
+            [&](const QString& message) { readMessages << message; });
+    client.readFrequency();
+    QTRY_COMPARE_WITH_TIMEOUT(read, QList<quint64>{145000000}, SignalWaitMs);
+
+    client.tune(9420000);
+    client.readFrequency();
+    client.tune(6005500);
+    client.readFrequency();
+    QTRY_COMPARE_WITH_TIMEOUT(read.size(), 2, SignalWaitMs);
+    QTest::qWait(200); // nothing more follows
+    QCOMPARE(read, (QList<quint64>{145000000, 6005500}));
+    QCOMPARE(outcomes.tuned, (QList<quint64>{9420000, 6005500}));
+    QCOMPARE(outcomes.count(), 2);
+    QVERIFY2(readMessages.isEmpty(), qPrintable(readMessages.join(u'\n')));
+}
+
+// The system's own lookup, on its thread, for a name this machine knows from its hosts file
+// (no name server is asked); a client destroyed while its lookup runs is left alone by it.
+void RigClientTest::looksUpNameFromHostsFile()
+{
+    QFile hosts(QStringLiteral("/etc/hosts"));
+    QFile switches(QStringLiteral("/etc/nsswitch.conf"));
+    const QRegularExpression localhost(QStringLiteral("^127\\.0\\.0\\.1\\s.*\\blocalhost\\b"),
+                                       QRegularExpression::MultilineOption);
+    const QRegularExpression filesFirst(QStringLiteral("^hosts:\\s+files\\b"),
+                                        QRegularExpression::MultilineOption);
+    if (!hosts.open(QIODevice::ReadOnly) || !switches.open(QIODevice::ReadOnly) ||
+        !localhost.match(QString::fromLocal8Bit(hosts.readAll())).hasMatch() ||
+        !filesFirst.match(QString::fromLocal8Bit(switches.readAll())).hasMatch())
+        QSKIP("needs localhost as 127.0.0.1 in /etc/hosts, read before any name server");
+
+    RigDaemon daemon;
+    const QString why = daemon.start();
+    if (!why.isEmpty())
+        QFAIL(qPrintable(why));
+    {
+        auto gone = std::make_unique<RigClient>(QStringLiteral("localhost"), daemon.port());
+        gone->tune(7000000);
+    }
+    RigClient client(QStringLiteral("localhost"), daemon.port());
+    Outcomes outcomes(client);
+    client.tune(9420000);
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 1, SignalWaitMs);
+    QVERIFY2(outcomes.messages.isEmpty(), qPrintable(outcomes.messages.join(u'\n')));
+    QCOMPARE(daemon.frequency(), std::optional<quint64>(9420000));
+}
+
 // A name that stands for several addresses: the client connects to the first that takes the
 // connection, here the daemon on 127.0.0.1 after ::1 refused.
 void RigClientTest::triesEachLookedUpAddress()
@@ -330,10 +393,10 @@ void RigClientTest::triesEachLookedUpAddress()
     Outcomes outcomes(client);
     client.tune(9420000);
     QCOMPARE(client.lookedUp, QStringList{QStringLiteral("shack.invalid")});
-    QList<QHostAddress> addresses{QHostAddress(QHostAddress::LocalHost)};
+    QList<SocketAddress> addresses{addressOf("127.0.0.1")};
     if (hasIpv6Loopback())
-        addresses.prepend(QHostAddress(QHostAddress::LocalHostIPv6));
-    client.hostLookedUp(lookupResult(101, QHostInfo::NoError, addresses));
+        addresses.prepend(addressOf("::1"));
+    client.hostLookedUp(101, addresses);
     QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 1, SignalWaitMs);
     QVERIFY2(outcomes.messages.isEmpty(), qPrintable(outcomes.messages.join(u'\n')));
     QCOMPARE(daemon.frequency(), std::optional<quint64>(9420000));
@@ -457,8 +520,6 @@ void RigClientTest::severalAddresses()
 
     const QHostAddress daemonAddress(QStringLiteral("127.0.0.1"));
     const QHostAddress stallingAddress(QStringLiteral("127.0.0.2"));
-    const QHostAddress refusingAddress(QStringLiteral("127.0.0.3"));
-    const QHostAddress unreachableAddress(QStringLiteral("224.0.0.1"));
     RigDaemon daemon(daemonAddress);
     quint16 port = RigDaemon::freePort(stallingAddress);
     if (peers.contains(Peer::Daemon)) {
@@ -473,20 +534,20 @@ void RigClientTest::severalAddresses()
         if (!why.isEmpty())
             QFAIL(qPrintable(why));
     }
-    QList<QHostAddress> addresses;
+    QList<SocketAddress> addresses;
     for (Peer peer : peers) {
         switch (peer) {
         case Peer::Nobody:
-            addresses << unreachableAddress;
+            addresses << addressOf("224.0.0.1");
             break;
         case Peer::Refusing:
-            addresses << refusingAddress;
+            addresses << addressOf("127.0.0.3");
             break;
         case Peer::Stalling:
-            addresses << stallingAddress;
+            addresses << addressOf("127.0.0.2");
             break;
         case Peer::Daemon:
-            addresses << daemonAddress;
+            addresses << addressOf("127.0.0.1");
             break;
         }
     }
@@ -497,7 +558,7 @@ void RigClientTest::severalAddresses()
     QElapsedTimer elapsed;
     elapsed.start();
     client.tune(9420000);
-    client.hostLookedUp(lookupResult(101, QHostInfo::NoError, addresses));
+    client.hostLookedUp(101, addresses);
     QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 1,
                               SignalWaitMs + stalls * RigClient::ConnectTimeoutMs);
     // The client's timers are coarse ones, which Qt may fire up to a twentieth early.
@@ -647,20 +708,20 @@ void RigClientTest::hostNotFound()
     QVERIFY(client.isBusy());
 
     // A result of another lookup is not this one's.
-    client.hostLookedUp(lookupResult(7, QHostInfo::HostNotFound));
+    client.hostLookedUp(7, {addressOf("127.0.0.1")});
     QVERIFY(client.isBusy());
 
-    client.hostLookedUp(lookupResult(101, QHostInfo::HostNotFound));
+    client.hostLookedUp(101, {});
     QCOMPARE(outcomes.count(), 0); // through a queued call, not from inside the lookup's result
     QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 1, SignalWaitMs);
     QCOMPARE(outcomes.messages, QStringList{QStringLiteral(
                                     "Der Empfänger-Rechner shack.invalid wurde nicht gefunden.")});
     QCOMPARE(outcomes.busyAtSignal, QList<bool>{false});
 
-    // A name without addresses is not found either; each request looks the name up anew.
+    // Each request looks the name up anew.
     client.tune(6005500);
     QCOMPARE(client.lookedUp.size(), 2);
-    client.hostLookedUp(lookupResult(102, QHostInfo::NoError));
+    client.hostLookedUp(102, {});
     QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 2, SignalWaitMs);
     QCOMPARE(outcomes.messages.value(1), outcomes.messages.value(0));
     QCOMPARE(client.aborted, QList<int>());
@@ -683,7 +744,7 @@ void RigClientTest::lookupTimesOut()
     QCOMPARE(client.aborted, QList<int>{101});
 
     // Its result, coming late, changes nothing.
-    client.hostLookedUp(lookupResult(101, QHostInfo::HostNotFound));
+    client.hostLookedUp(101, {addressOf("127.0.0.1")});
     QTest::qWait(100);
     QCOMPARE(outcomes.count(), 1);
 }

@@ -9,6 +9,8 @@ class RigFrequencyTest : public QObject {
 private slots:
     void readsKilohertz_data();
     void readsKilohertz();
+    void writesKilohertz_data();
+    void writesKilohertz();
 };
 
 void RigFrequencyTest::readsKilohertz_data()
@@ -90,6 +92,33 @@ void RigFrequencyTest::readsKilohertz()
     QCOMPARE(read.has_value(), isFrequency);
     if (isFrequency)
         QCOMPARE(*read, hz);
+}
+
+void RigFrequencyTest::writesKilohertz_data()
+{
+    QTest::addColumn<quint64>("hz");
+    QTest::addColumn<QString>("cell");
+
+    QTest::newRow("whole kHz") << quint64(5950000) << "5950";
+    QTest::newRow("half kHz") << quint64(5950500) << "5950.5";
+    QTest::newRow("two decimals") << quint64(7000010) << "7000.01";
+    QTest::newRow("three decimals") << quint64(14070125) << "14070.125";
+    QTest::newRow("zero between decimals") << quint64(9420005) << "9420.005";
+    QTest::newRow("below 1 kHz") << quint64(5) << "0.005";
+    QTest::newRow("zero") << quint64(0) << "0";
+    QTest::newRow("highest") << quint64(100000000000ULL) << "100000000";
+}
+
+// The frequency a radio reports, written as the table writes column 1; what is in range reads
+// back as the same frequency.
+void RigFrequencyTest::writesKilohertz()
+{
+    QFETCH(quint64, hz);
+    QFETCH(QString, cell);
+
+    QCOMPARE(schedule::kilohertzText(hz), cell);
+    if (hz >= schedule::LowestRigFrequencyHz)
+        QCOMPARE(schedule::rigFrequencyHz(cell), std::optional<quint64>(hz));
 }
 
 QTEST_APPLESS_MAIN(RigFrequencyTest)

@@ -12,6 +12,7 @@
 #include "platform/ListView.h"
 #include "platform/ListViewModel.h"
 #include "radio/RigClient.h"
+#include "schedule/ScheduleMessages.h"
 
 // Tuning the radio from the window: Ctrl+T anywhere and the table menu's entry, against the
 // real rigctld with its dummy radio, and failures from servers of the test's own.
@@ -126,6 +127,10 @@ private slots:
     void failureInABox();
     void windowKeepsWorkingWhileWaiting();
     void neverABoxOverABox();
+    void findsReceiverFrequency_data();
+    void findsReceiverFrequency();
+    void findFrequencyFailures_data();
+    void findFrequencyFailures();
 };
 
 void RigWindowTest::tunesSelectedRow_data()
@@ -350,6 +355,154 @@ void RigWindowTest::neverABoxOverABox()
                                                                        "verfügbar."));
     QCOMPARE(sink.shown, (QStringList{text, text}));
     QCOMPARE(sink.mostOpenAtOnce, 1);
+}
+
+// Rows for finding what the radio is tuned to; the test's clock stands at Friday 23:30 UTC.
+const QByteArray FrequencySchedule = "kHz;Zeit UTC;Tage;Land;Station;Sprache\r\n"
+                                     "5950;0000-0100;;D;Morgen;de\r\n"            // 1
+                                     "5950;2300-2400;;D;Abend;de\r\n"             // 2, on air
+                                     "5950;1200-1300;;D;Mittag;de\r\n"            // 3
+                                     "15950;2300-2400;;D;Anderer;de\r\n"          // 4, on air
+                                     "5950.5;2300-2400;;D;Halb;de\r\n"            // 5, on air
+                                     "7100;2300-2400;irr;D;Unregelmaessig;de\r\n" // 6, irregular
+                                     "7100;0000-0100;;D;Nacht;de\r\n"             // 7
+                                     "6000;0000-0100;;D;Frueh;de\r\n"             // 8
+                                     "6000;0600-0700;;D;Spaeter;de\r\n";          // 9
+
+std::vector<int> markedRows(FormFixture& fixture)
+{
+    const ListViewModel& rows = fixture.table()->items();
+    std::vector<int> marked;
+    for (int item = 1; item <= rows.itemCount(); ++item) {
+        if (rows.foreColor(item, 0) == ListViewModel::MarkedColor && rows.isBold(item, 0))
+            marked.push_back(item);
+    }
+    return marked;
+}
+
+void RigWindowTest::findsReceiverFrequency_data()
+{
+    QTest::addColumn<quint64>("hz");              // the radio's frequency
+    QTest::addColumn<QString>("term");            // what the search box then holds
+    QTest::addColumn<std::vector<int>>("marked"); // the rows the search marked
+    QTest::addColumn<int>("selected");            // 0: as the search left it
+    QTest::addColumn<bool>("marking");            // the on-air marking is on
+    QTest::addColumn<QString>("box");             // the search's own message, if any
+
+    for (const bool marking : {false, true}) {
+        const char* how = marking ? "marking on" : "marking off";
+        // The exact match leaves out 15950; of the hits, the one on air is selected.
+        QTest::addRow("hits, one on air, %s", how)
+            << quint64(5950000) << "5950+" << std::vector<int>{1, 2, 3} << 2 << marking
+            << QString();
+        // A frequency between whole kHz, as the table writes it.
+        QTest::addRow("half kHz, %s", how)
+            << quint64(5950500) << "5950.5+" << std::vector<int>{5} << 5 << marking << QString();
+        // None on air: the one that runs irregularly today rather than the search's last hit.
+        QTest::addRow("irregular, %s", how)
+            << quint64(7100000) << "7100+" << std::vector<int>{6, 7} << 6 << marking << QString();
+    }
+    // None on air at all: the search's selection (its last hit) stands.
+    QTest::newRow("none on air") << quint64(6000000) << "6000+" << std::vector<int>{8, 9} << 9
+                                 << false << QString();
+    QTest::newRow("not in the schedule")
+        << quint64(7777000) << "7777+" << std::vector<int>{} << 0 << false
+        << describe(MessageIcon::Information, schedule::NoMatchText);
+}
+
+// Ctrl+R asks the real daemon's dummy radio, set with `F` beforehand, for its frequency and
+// searches for it as the search box and Enter would, then selects the hit on air now.
+void RigWindowTest::findsReceiverFrequency()
+{
+    QFETCH(quint64, hz);
+    QFETCH(QString, term);
+    QFETCH(std::vector<int>, marked);
+    QFETCH(int, selected);
+    QFETCH(bool, marking);
+    QFETCH(QString, box);
+
+    RigDaemon daemon;
+    const QString why = daemon.start();
+    if (!why.isEmpty())
+        QFAIL(qPrintable(why));
+    QVERIFY(daemon.setFrequency(hz));
+    FormFixture fixture(FrequencySchedule, QByteArray("NOTES"),
+                        rigAt(daemon.address(), daemon.port()));
+    QVERIFY(showWindow(fixture));
+    fixture.table()->setSelectedItem(1);
+    if (marking) {
+        QTest::keyClick(fixture.table(), Qt::Key_J, Qt::ControlModifier);
+        QCOMPARE(rowNotes(fixture, 2).value(0).contains(QStringLiteral("Auf Sendung")), true);
+    }
+
+    QMenu* menu = openTableMenu(fixture);
+    QVERIFY(menu);
+    QVERIFY(chooseMenuEntry(menu, QStringLiteral("Empfängerfrequenz suchen")));
+    fixture.form->activateWindow();
+    QLineEdit* search = fixture.box("txtSearch");
+    QTRY_COMPARE_WITH_TIMEOUT(search->text(), term, SignalWaitMs);
+    QCOMPARE(markedRows(fixture), marked);
+    if (selected > 0)
+        QCOMPARE(fixture.table()->selectedItem(), selected);
+    QCOMPARE(messages(fixture), box);
+    QCOMPARE(daemon.frequency(), std::optional<quint64>(hz)); // asked, not changed
+
+    // The radio moves on; Ctrl+R in the notes asks again.
+    fixture.messages.messages.clear();
+    QVERIFY(daemon.setFrequency(5950000));
+    fixture.notesPane()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(search->text(), QStringLiteral("5950+"), SignalWaitMs);
+    QCOMPARE(markedRows(fixture), (std::vector<int>{1, 2, 3}));
+    QCOMPARE(fixture.table()->selectedItem(), 2);
+    QCOMPARE(messages(fixture), QString());
+}
+
+void RigWindowTest::findFrequencyFailures_data()
+{
+    QTest::addColumn<QString>("radio");
+    QTest::addColumn<QByteArray>("answer"); // the test's own server's answer to `f`
+    QTest::addColumn<QString>("message");   // with %1 for the address
+
+    QTest::newRow("refused") << "refused" << QByteArray()
+                             << QStringLiteral("Keine Verbindung zum Empfänger unter %1 "
+                                               "(Verbindung abgelehnt). Läuft rigctld?");
+    QTest::newRow("error report")
+        << "fake" << QByteArray("RPRT -11\n")
+        << QStringLiteral("Der Empfänger meldet Fehler -11: Funktion nicht verfügbar.");
+    const QString unexpected = QStringLiteral("Unerwartete Antwort vom Empfänger unter %1.");
+    QTest::newRow("success instead of a frequency")
+        << "fake" << QByteArray("RPRT 0\n") << unexpected;
+    QTest::newRow("text") << "fake" << QByteArray("5950 kHz\n") << unexpected;
+    QTest::newRow("negative") << "fake" << QByteArray("-5\n") << unexpected;
+}
+
+// A radio that cannot be asked gets the tuning's messages, in one box; nothing is searched.
+void RigWindowTest::findFrequencyFailures()
+{
+    QFETCH(QString, radio);
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, message);
+
+    FakeRig rig({}, RigReply::answer(answer));
+    const quint16 port = radio == QLatin1String("refused")
+                             ? RigDaemon::freePort(QHostAddress(QHostAddress::LocalHost))
+                             : rig.port();
+    FormFixture fixture(FrequencySchedule, QByteArray("NOTES"),
+                        rigAt(QHostAddress(QHostAddress::LocalHost), port));
+    QVERIFY(showWindow(fixture));
+    fixture.table()->setSelectedItem(3);
+    QTest::keyClick(fixture.table(), Qt::Key_R, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!fixture.messages.messages.empty(), SignalWaitMs);
+    QTest::qWait(200);
+    QCOMPARE(messages(fixture),
+             describe(MessageIcon::Warning,
+                      QString(message).replace("%1", QStringLiteral("127.0.0.1:%1").arg(port))));
+    if (radio != QLatin1String("refused"))
+        QCOMPARE(rig.commands(), QList<QByteArray>{"f\n"});
+    QCOMPARE(fixture.box("txtSearch")->text(), QString());
+    QCOMPARE(markedRows(fixture), std::vector<int>{});
+    QCOMPARE(fixture.table()->selectedItem(), 3);
 }
 
 QTEST_MAIN(RigWindowTest)
