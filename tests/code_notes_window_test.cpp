@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include "FormFixture.h"
+#include "notes/Place.h"
 #include "platform/ListView.h"
 #include "textview/RichTextBox.h"
 
@@ -80,6 +81,8 @@ private slots:
     void cellsExplainTheirCodes();
     void markedCellKeepsItsMarkFirst();
     void cutOffCellShowsItsTextFirst();
+    void siteDistanceFromTheListener_data();
+    void siteDistanceFromTheListener();
     void showsTheDefiningLine();
     void notesWithoutTablesChangeNothing();
 };
@@ -141,6 +144,40 @@ void CodeNotesWindowTest::cutOffCellShowsItsTextFirst()
     QCOMPARE(tooltip(table, 2, 7), QStringLiteral("<p>VAR s</p><p>%1</p>").arg(site));
     // The accessible description has no use for the cell's own text.
     QCOMPARE(description(table, 2, 7), site);
+}
+
+void CodeNotesWindowTest::siteDistanceFromTheListener_data()
+{
+    QTest::addColumn<QString>("place"); // as given to --standort; empty: not given
+    QTest::addColumn<QString>("distance");
+
+    // From the listener to Kranzberg (48N25-011E35), on the ellipsoid; a sphere gives 474 km,
+    // 196° from Berlin and 6,319 km, 52° from the square FN31pr.
+    QTest::newRow("no place") << QString() << QString();
+    QTest::newRow("degrees") << QStringLiteral("52.52,13.40") << QStringLiteral(", 474 km, 196°");
+    QTest::newRow("locator") << QStringLiteral("FN31pr") << QStringLiteral(", 6,336 km, 52°");
+}
+
+// Given the listener's place, a site's tooltip and description add its distance and initial
+// bearing; codes that are no sites add nothing.
+void CodeNotesWindowTest::siteDistanceFromTheListener()
+{
+    QFETCH(QString, place);
+    QFETCH(QString, distance);
+
+    StartOptions options;
+    if (!place.isEmpty())
+        options.place = notes::parsePlace(place);
+    QCOMPARE(options.place.has_value(), !place.isEmpty());
+    FormFixture fixture(sample("tolvar.csv"), sample("read.txt"), options);
+    QVERIFY(showAndRead(fixture));
+    ListView* table = fixture.table();
+    table->setColumnWidth(7, 400);
+    const QString site =
+        QStringLiteral("s: Südhöhe-Kranzberg, Deutschland (48N25-011E35)") + distance;
+    QCOMPARE(tooltip(table, 1, 7), QStringLiteral("<p>%1</p>").arg(site));
+    QCOMPARE(description(table, 1, 7), site);
+    QCOMPARE(description(table, 1, 5), QStringLiteral("D: Deutsch"));
 }
 
 void CodeNotesWindowTest::showsTheDefiningLine()
