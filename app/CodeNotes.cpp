@@ -8,8 +8,9 @@
 #include "platform/ListView.h"
 #include "textview/RichTextBox.h"
 
-CodeNotes::CodeNotes(ListView& table, RichTextBox& notesPane, TableMenu& menu, QObject* parent)
-    : QObject(parent), m_table(table), m_tableAlive(&table), m_pane(notesPane)
+CodeNotes::CodeNotes(ListView& table, RichTextBox& notesPane, TableMenu& menu,
+                     const std::optional<notes::GeoPoint>& listener, QObject* parent)
+    : QObject(parent), m_table(table), m_tableAlive(&table), m_pane(notesPane), m_listener(listener)
 {
     m_action = menu.addEntry(QStringLiteral("showInNotesAction"), ShowText);
     connect(m_action, &QAction::triggered, this, &CodeNotes::showDefinition);
@@ -42,7 +43,7 @@ QList<notes::CodeExplanation> CodeNotes::explain(int item, int column) const
     const QStringView country = notes::CodeColumn::Country <= cells
                                     ? rows.cellText(item, notes::CodeColumn::Country)
                                     : QStringView();
-    return notes::explainCell(m_tables, column, rows.cellText(item, column), country);
+    return notes::explainCell(m_tables, column, rows.cellText(item, column), country, m_listener);
 }
 
 void CodeNotes::appendNotes(int item, int column, QStringList& notes) const

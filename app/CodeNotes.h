@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QObject>
 #include <QPointer>
 
@@ -16,7 +18,8 @@ class TableMenu;
 // country, language, target-area or remarks column explains its codes in its tooltip and
 // accessible description ("E: English"), and the table menu's entry "Im Hinweistext zeigen"
 // shows the line of the notes that defines the clicked cell's code. The tables are read once,
-// after the window has been drawn; notes without tables change nothing.
+// after the window has been drawn; notes without tables change nothing. Given the listener's
+// place, a transmitter site also says how far away it is and in which direction.
 class CodeNotes : public QObject, public ListViewModel::CellNotes {
     Q_OBJECT
 public:
@@ -24,7 +27,8 @@ public:
     static inline const QString NoCodeText =
         QStringLiteral("Im Hinweistext zeigen (kein Kürzel aus dem Hinweistext)");
 
-    CodeNotes(ListView& table, RichTextBox& notesPane, TableMenu& menu, QObject* parent);
+    CodeNotes(ListView& table, RichTextBox& notesPane, TableMenu& menu,
+              const std::optional<notes::GeoPoint>& listener, QObject* parent);
     ~CodeNotes() override;
 
     // Reads the tables from the notes pane's text, once.
@@ -43,6 +47,7 @@ private:
     QPointer<ListView> m_tableAlive;
     RichTextBox& m_pane;
     QAction* m_action;
+    std::optional<notes::GeoPoint> m_listener;
     notes::CodeTables m_tables;
     bool m_read = false;
     // The notes' line that defines the code of the cell the menu was opened on, or -1.

@@ -70,7 +70,8 @@ const QtOption QtOptions[] = {
 };
 
 // Our own options that take the next argument as their value.
-const QStringList OwnValueOptions = {QStringLiteral("--rig")};
+// (A place south or west begins with "-": "--standort -33.92,18.42".)
+const QStringList OwnValueOptions = {QStringLiteral("--rig"), QStringLiteral("--standort")};
 
 // Sorts the arguments into Qt's options (with their values) and the program's own ones.
 // Returns an error text when one of Qt's options lacks its value.
@@ -208,8 +209,15 @@ CommandLineResult parseCommandLine(const QStringList& arguments)
         QStringLiteral("Öffnet den Ordner, aus dem tolvar.csv und read.txt gelesen werden, im "
                        "Dateimanager (ohne einen solchen Ordner ~/.local/share/tolvar/, der "
                        "dazu angelegt wird)."));
+    const QCommandLineOption place(
+        QStringLiteral("standort"),
+        QStringLiteral("Standort des Hörers als Locator (JO62qm) oder Breite,Länge in Grad "
+                       "(52.52,13.40; Süd und West negativ): der Tooltip eines Senderstandorts "
+                       "nennt dann Entfernung und Richtung."),
+        QStringLiteral("ORT"));
     parser.addOption(onAir);
     parser.addOption(rig);
+    parser.addOption(place);
     parser.addOption(openFolder);
     parser.addPositionalArgument(
         QStringLiteral("DATEI"),
@@ -255,6 +263,17 @@ CommandLineResult parseCommandLine(const QStringList& arguments)
         if (!parseRigAddress(values.first(), &options.rig))
             return fail(QStringLiteral("Ungültige Adresse für --rig: „%1“ (erwartet HOST:PORT, "
                                        "etwa 127.0.0.1:4532 oder [::1]:4532).")
+                            .arg(values.first()));
+    }
+    if (parser.isSet(place)) {
+        const QStringList values = parser.values(place);
+        if (values.size() > 1)
+            return fail(QStringLiteral("--standort ist mehrfach angegeben."));
+        options.place = notes::parsePlace(values.first());
+        if (!options.place)
+            return fail(QStringLiteral("Ungültiger Ort für --standort: „%1“ (erwartet einen "
+                                       "Locator wie JO62qm oder Breite,Länge in Grad wie "
+                                       "52.52,13.40).")
                             .arg(values.first()));
     }
     const QStringList files = parser.positionalArguments();

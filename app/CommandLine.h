@@ -1,9 +1,12 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
+#include "notes/Place.h"
 #include "radio/RigClient.h"
 
 // The program's command line. The window needs none of it: every option is an addition that
@@ -26,6 +29,9 @@ struct StartOptions {
     // The schedule to read instead of the program folder's tolvar.csv; empty for that one.
     QString scheduleFile;
     RigAddress rig;
+    // The listener's place, for the distance and bearing of a transmitter site; none unless
+    // given.
+    std::optional<notes::GeoPoint> place;
 };
 
 // The outcome of reading the command line: either options to start with, or text to print

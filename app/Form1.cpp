@@ -298,7 +298,8 @@ void Form1::createAdditions()
         *menu, this);
     menu->addSeparator();
 
-    m_codeNotes = new CodeNotes(*ListView1, *RichTextBox1, *menu, this);
+    m_codeNotes =
+        new CodeNotes(*ListView1, *RichTextBox1, *menu, m_environment.options.place, this);
 }
 
 template <typename T> T& Form1::built(T* part) const

@@ -38,57 +38,6 @@ qint64 splitAndTouch(QStringView text)
     }
 }
 
-QString code(int number, int letters, bool mixedCase)
-{
-    QString out;
-    for (int i = 0; i < letters; ++i) {
-        const char base = (mixedCase && i > 0) ? 'a' : 'A';
-        out.prepend(QChar(base + number % 26));
-        number /= 26;
-    }
-    return out;
-}
-
-// The four tables in the publisher's layout.
-QString codeTables()
-{
-    QString t = QStringLiteral("\n   I. Language codes\n\n");
-    for (int i = 0; i < 400; ++i) {
-        const QString c = code(i * 7 + 3, 2 + i % 2, true);
-        t += QStringLiteral("   %1%2\n")
-                 .arg(c.leftJustified(5),
-                      QStringLiteral("Language number %1").arg(i).leftJustified(45) +
-                          QStringLiteral("(l%1)").arg(i % 100));
-        if (i % 40 == 0)
-            t += QStringLiteral("         spoken in the hills, see also number %1\n").arg(i + 1);
-    }
-    t += QStringLiteral("\n   II. Country codes\n\n");
-    for (int i = 0; i < 250; ++i)
-        t += QStringLiteral("   %1 Country number %2%3\n")
-                 .arg(code(i * 11 + 5, 3, false), QString::number(i), i % 50 == 0 ? " *" : "");
-    t += QStringLiteral("\n   III. Target-area codes\n\n");
-    for (int i = 0; i < 80; ++i)
-        t += QStringLiteral("   %1 - Area number %2\n").arg(code(i * 13 + 1, 3, true)).arg(i);
-    t += QStringLiteral("   C.. - central part of an area\n\n   IV. Transmitter-site codes\n\n");
-    for (int i = 0; i < 250; ++i) {
-        t += QStringLiteral("   %1: ").arg(code(i * 11 + 5, 3, false));
-        for (int s = 0; s < 4; ++s) {
-            if (s > 0)
-                t += QStringLiteral("        ");
-            t += QStringLiteral("%1-Site %2 of %3 %4N%5-%6E%7\n")
-                     .arg(QChar('a' + s))
-                     .arg(s)
-                     .arg(i)
-                     .arg(10 + i % 60)
-                     .arg(i % 60, 2, 10, QChar('0'))
-                     .arg(i % 170, 3, 10, QChar('0'))
-                     .arg((i * 7) % 60, 2, 10, QChar('0'));
-        }
-    }
-    t += QStringLiteral("Further sites are listed on the web page.\n");
-    return t;
-}
-
 QString prose(qint64 bytes)
 {
     QString text = decodeWindows1252(largefiles::makeNotes(largefiles::DefaultSeed, bytes));
@@ -116,7 +65,7 @@ private:
 
 void CodeTablesBench::initTestCase()
 {
-    const QString tables = codeTables();
+    const QString tables = largefiles::makeCodeTables();
     m_withTables = prose(NotesBytes - tables.size()) + tables;
     m_withoutTables = prose(NotesBytes);
     m_withTablesPath = m_files.generated(QStringLiteral("notes-with-tables.txt"), [this] {
@@ -164,7 +113,7 @@ void CodeTablesBench::readNotesWithoutTables()
 void CodeTablesBench::explainRow()
 {
     const notes::CodeTables tables = notes::CodeTables::read(m_withTables);
-    const QString country = code(5 * 11 + 5, 3, false);
+    const QString country = largefiles::tableCode(5 * 11 + 5, 3, false);
     const QString remarks = QStringLiteral("DRM b /%1-c /%1").arg(country);
     qsizetype found = 0;
     const bench::Timing timing = bench::time(

@@ -6,9 +6,15 @@
 // - tolvar with a header-only schedule and empty notes, the minimal startup;
 // - tolvar with the largest schedule and 300 KiB of notes;
 // - tolvar with the largest schedule and 5 MiB of notes.
+// Then, each against the other in the same run: tolvar with the largest schedule and notes of
+// 140 KB that end in the four code tables (the size of a publisher's notes), and the same with
+// notes of the same size without tables; the tables are read after the first paint, so they
+// may cost at most 5 % of the start.
 #include <QtTest>
 
 #include "BenchSupport.h"
+#include "notes/CodeTables.h"
+#include "platform/Win1252Decoder.h"
 #include "tools/LargeFiles.h"
 
 class StartupBench : public QObject {
@@ -17,6 +23,7 @@ class StartupBench : public QObject {
 private slots:
     void initTestCase();
     void startupToFirstPaint();
+    void codeTablesCostNothingAtStartup();
 
 private:
     const bench::GeneratedFiles& m_files = bench::GeneratedFiles::instance();
@@ -24,7 +31,15 @@ private:
     QString m_emptyFolder;
     QString m_maxFolder;
     QString m_largeNotesFolder;
+    QString m_tablesFolder;
+    QString m_noTablesFolder;
 };
+
+namespace {
+
+constexpr qint64 TableNotesBytes = 140 * 1000;
+
+} // namespace
 
 void StartupBench::initTestCase()
 {
@@ -38,8 +53,25 @@ void StartupBench::initTestCase()
                                         m_files.smallNotes());
     m_largeNotesFolder = m_files.programFolder(QStringLiteral("startup-large-notes"),
                                                m_files.maxSchedule(), m_files.largeNotes());
+    // Notes of the same size, with and without code tables.
+    const QByteArray withTables =
+        largefiles::makeNotesWithCodeTables(largefiles::DefaultSeed, TableNotesBytes);
+    const QByteArray withoutTables =
+        largefiles::makeNotes(largefiles::DefaultSeed, TableNotesBytes).left(TableNotesBytes);
+    QCOMPARE(withTables.size(), TableNotesBytes);
+    QCOMPARE(withoutTables.size(), TableNotesBytes);
+    QCOMPARE(notes::CodeTables::read(decodeWindows1252(withTables)).size(notes::CodeTable::Site),
+             1000);
+    QVERIFY(notes::CodeTables::read(decodeWindows1252(withoutTables)).isEmpty());
+    m_tablesFolder = m_files.programFolder(
+        QStringLiteral("startup-code-tables"), m_files.maxSchedule(),
+        m_files.generated(QStringLiteral("read-140k-tables.txt"), [&] { return withTables; }));
+    m_noTablesFolder = m_files.programFolder(
+        QStringLiteral("startup-no-code-tables"), m_files.maxSchedule(),
+        m_files.generated(QStringLiteral("read-140k.txt"), [&] { return withoutTables; }));
     bench::installProgram(QStringLiteral(TOLVAR_BARE_WINDOW), m_bareFolder);
-    for (const QString& folder : {m_emptyFolder, m_maxFolder, m_largeNotesFolder})
+    for (const QString& folder :
+         {m_emptyFolder, m_maxFolder, m_largeNotesFolder, m_tablesFolder, m_noTablesFolder})
         bench::installProgram(QStringLiteral(TOLVAR_EXECUTABLE), folder);
 }
 
@@ -125,6 +157,58 @@ void StartupBench::startupToFirstPaint()
                        QStringLiteral("whole process, header-only schedule, empty notes"),
                        empty.process.median(), bench::median(maxProcessToEmpty), bench::NoBudget);
     QVERIFY(minimalHolds && maxHolds && largeHolds);
+}
+
+void StartupBench::codeTablesCostNothingAtStartup()
+{
+    const QString probe = QStringLiteral(TOLVAR_PROBE_FOLDER);
+    for (const QString& folder : {m_tablesFolder, m_noTablesFolder})
+        QVERIFY(bench::runProgram(folder, probe, true).ok);
+
+    bench::Timing tables, plain, tablesProcess, plainProcess;
+    std::vector<double> ratios, processRatios;
+    const int count = bench::runs(15);
+    for (int i = 0; i < count; ++i) {
+        // In turns, which one starts first alternating, so that neither always runs in the
+        // other's wake.
+        bench::ProgramRun t, p;
+        if (i % 2 == 0) {
+            t = bench::runProgram(m_tablesFolder, probe, true);
+            p = bench::runProgram(m_noTablesFolder, probe, true);
+        } else {
+            p = bench::runProgram(m_noTablesFolder, probe, true);
+            t = bench::runProgram(m_tablesFolder, probe, true);
+        }
+        for (const bench::ProgramRun* run : {&t, &p}) {
+            QVERIFY2(run->ok, qPrintable(run->error));
+            QVERIFY(run->messages.isEmpty());
+            QCOMPARE(run->tableRows, largefiles::MaxRows);
+            // The pane holds the notes, each CR LF as one character.
+            QVERIFY(run->notesCharacters > TableNotesBytes * 9 / 10);
+        }
+        tables.ms.push_back(t.firstPaintMs);
+        plain.ms.push_back(p.firstPaintMs);
+        tablesProcess.ms.push_back(t.processMs);
+        plainProcess.ms.push_back(p.processMs);
+        ratios.push_back(t.firstPaintMs / p.firstPaintMs);
+        processRatios.push_back(t.processMs / p.processMs);
+    }
+    bench::reportFigure(QStringLiteral("startup to first paint, max schedule, 140 KB notes with "
+                                       "code tables"),
+                        tables);
+    bench::reportFigure(QStringLiteral("startup to first paint, max schedule, 140 KB notes "
+                                       "without tables"),
+                        plain);
+    const bool holds = bench::reportRatio(
+        QStringLiteral("startup to first paint, 140 KB notes with the four code tables"),
+        tables.median(), QStringLiteral("the same start, notes of the same size without tables"),
+        plain.median(), bench::median(ratios), 1.05);
+    // For information: the process is let quit right after its first paint, so the tables
+    // may or may not have been read by then.
+    bench::reportRatio(QStringLiteral("whole process, 140 KB notes with the four code tables"),
+                       tablesProcess.median(), QStringLiteral("the same without tables"),
+                       plainProcess.median(), bench::median(processRatios), bench::NoBudget);
+    QVERIFY(holds);
 }
 
 QTEST_GUILESS_MAIN(StartupBench)

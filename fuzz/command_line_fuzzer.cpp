@@ -2,9 +2,12 @@
 // with options that echo what was given, or prints and ends with status 0 (help, version, on
 // standard output) or 2 (an error with the help, on standard error). The options it starts
 // with, written back as a command line, read as the same options; a radio address it accepts
-// reads back from its own text.
+// reads back from its own text; a listener's place it accepts lies on the globe and reads
+// back from its own text in degrees.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include <QString>
 #include <QStringList>
@@ -50,6 +53,34 @@ void checkRigAddress(const QString& text)
                    .arg(text, address.text(), again.text()));
 }
 
+// The place as degrees that read back as (nearly) the same place.
+QString placeText(const notes::GeoPoint& place)
+{
+    return QString::number(place.latitude, 'f', 12) + u',' +
+           QString::number(place.longitude, 'f', 12);
+}
+
+bool samePlace(const std::optional<notes::GeoPoint>& a, const std::optional<notes::GeoPoint>& b)
+{
+    if (!a || !b)
+        return !a && !b;
+    return std::abs(a->latitude - b->latitude) < 1e-9 &&
+           std::abs(a->longitude - b->longitude) < 1e-9;
+}
+
+void checkPlace(const QString& text)
+{
+    const std::optional<notes::GeoPoint> place = notes::parsePlace(text);
+    if (!place)
+        return;
+    FUZZ_CHECK(std::isfinite(place->latitude) && std::isfinite(place->longitude) &&
+                   std::abs(place->latitude) <= 90 && std::abs(place->longitude) <= 180,
+               QStringLiteral("'%1' gave %2").arg(text, placeText(*place)));
+    FUZZ_CHECK(
+        samePlace(notes::parsePlace(placeText(*place)), place),
+        QStringLiteral("'%1' gave %2, which reads differently").arg(text, placeText(*place)));
+}
+
 } // namespace
 
 // The input: the arguments after the program's name, as UTF-8, separated by NUL bytes.
@@ -68,6 +99,9 @@ int commandLine(const std::uint8_t* data, std::size_t size)
         checkRigAddress(argument);
         if (argument.startsWith(QStringLiteral("--rig=")))
             checkRigAddress(argument.mid(6));
+        checkPlace(argument);
+        if (argument.startsWith(QStringLiteral("--standort=")))
+            checkPlace(argument.mid(11));
     }
 
     const CommandLineResult result =
@@ -111,11 +145,23 @@ int commandLine(const std::uint8_t* data, std::size_t size)
         }
         FUZZ_CHECK(echoed, given + QStringLiteral(": ") + describe(options));
     }
+    if (options.place) {
+        bool echoed = false;
+        for (const QString& argument : arguments) {
+            const QString value =
+                argument.startsWith(QStringLiteral("--standort=")) ? argument.mid(11) : argument;
+            echoed |= samePlace(notes::parsePlace(value), options.place);
+        }
+        FUZZ_CHECK(echoed && arguments.filter(QStringLiteral("--standort")).size() > 0,
+                   given + QStringLiteral(": place ") + placeText(*options.place));
+    }
     // Written back as a command line, the options read the same.
     QStringList written{QStringLiteral("tolvar")};
     if (options.onAir)
         written << QStringLiteral("--on-air");
     written << QStringLiteral("--rig") << options.rig.text();
+    if (options.place)
+        written << QStringLiteral("--standort") << placeText(*options.place);
     if (!options.scheduleFile.isEmpty())
         written << QStringLiteral("--") << options.scheduleFile;
     const CommandLineResult again = parseCommandLine(written);
@@ -123,6 +169,9 @@ int commandLine(const std::uint8_t* data, std::size_t size)
                QStringLiteral("'%1' read as %2, written back as %3: %4")
                    .arg(given, describe(options), written.join(u' '),
                         again.start ? describe(again.options) : again.standardError));
+    FUZZ_CHECK(samePlace(again.options.place, options.place),
+               QStringLiteral("'%1': the place written back as %2 reads differently")
+                   .arg(given, written.join(u' ')));
     return 0;
 }
 

@@ -35,7 +35,7 @@ constexpr int Remarks = 7;    // site codes among other remarks: "s", "/CYP", "/
 // words that are no codes add nothing. `column` is the model's column (see CodeColumn; other
 // columns give nothing). `countryCell` is the row's country (column 3), for a site code alone
 // in the remarks. With a `listener` place, a site with coordinates gains its distance and
-// bearing (", 1.318 km, 137°").
+// bearing (", 1,318 km, 137°").
 QList<CodeExplanation> explainCell(const CodeTables& tables, int column, QStringView cell,
                                    QStringView countryCell,
                                    const std::optional<GeoPoint>& listener = std::nullopt);

@@ -251,10 +251,10 @@ QString distanceText(GeoPoint from, GeoPoint to)
     int degrees = int(std::lround(way.bearing));
     if (degrees == 360)
         degrees = 0;
-    // Groups of three digits with a point, as German text writes large numbers.
+    // Groups of three digits with a comma, as the notes' own English text would write them.
     QString number = QString::number(km);
     for (qsizetype at = number.size() - 3; at > 0; at -= 3)
-        number.insert(at, u'.');
+        number.insert(at, u',');
     return QStringLiteral(", %1 km, %2°").arg(number).arg(degrees);
 }
 

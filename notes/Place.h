@@ -37,8 +37,9 @@ struct DistanceBearing {
 // rough direction (near the antipode every direction is nearly as short).
 DistanceBearing distanceAndBearing(GeoPoint from, GeoPoint to);
 
-// ", 1.318 km, 137°": what a site's description gains for a listener at `from`. Whole
-// kilometres with a point between thousands (as German text writes them) and whole degrees.
+// ", 1,318 km, 137°": what a site's description gains for a listener at `from`. Whole
+// kilometres with a comma between thousands (the site's text before it is the notes' English)
+// and whole degrees.
 QString distanceText(GeoPoint from, GeoPoint to);
 
 } // namespace notes

@@ -336,8 +336,8 @@ bool ListView::viewportEvent(QEvent* event)
 {
     if (event->type() != QEvent::ToolTip)
         return QTableView::viewportEvent(event);
-    // A cell tells what the program knows about it (its notes), then, where its text does
-    // not fit its column, the whole text.
+    // Where a cell's text does not fit its column, the tooltip shows the whole text first, the
+    // text the reader was looking at; then what the program knows about the cell (its notes).
     auto* help = static_cast<QHelpEvent*>(event);
     const QModelIndex index = indexAt(help->pos());
     const QString notes = index.isValid() ? index.data(Qt::ToolTipRole).toString() : QString();
@@ -351,10 +351,10 @@ bool ListView::viewportEvent(QEvent* event)
     const bool fits = text.isEmpty() || QFontMetrics(cellFont).horizontalAdvance(text) <=
                                             visualRect(index).width() - margin;
     QStringList paragraphs;
-    if (!notes.isEmpty())
-        paragraphs.append(notes);
     if (!fits)
         paragraphs.append(text);
+    if (!notes.isEmpty())
+        paragraphs.append(notes);
     if (paragraphs.isEmpty()) {
         QToolTip::hideText();
         event->ignore();

@@ -4,9 +4,11 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 #include <QWindow>
 
 #include "FormFixture.h"
+#include "notes/Place.h"
 #include "platform/ListView.h"
 #include "textview/RichTextBox.h"
 
@@ -41,6 +43,21 @@ bool showAndRead(FormFixture& fixture, bool expectTables = true)
     return QTest::qWaitFor([&] { return !description(fixture.table(), 1, 3).isEmpty(); });
 }
 
+// The tooltip that pointing at the cell shows, as the view builds it ("<p>…</p>" paragraphs),
+// or an empty text when none shows.
+QString tooltip(ListView* table, int item, int column)
+{
+    const QModelIndex index = table->model()->index(item - 1, column);
+    table->scrollTo(index);
+    const QRect cell = table->visualRect(index);
+    QHelpEvent help(QEvent::ToolTip, cell.center(), table->viewport()->mapToGlobal(cell.center()));
+    QCoreApplication::sendEvent(table->viewport(), &help);
+    const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    [[maybe_unused]] const bool hidden = QTest::qWaitFor([] { return !QToolTip::isVisible(); });
+    return text;
+}
+
 // Opens the table menu with a right click on the cell and returns the entry that shows the
 // code in the notes, as the menu shows it.
 QAction* showInNotesEntry(FormFixture& fixture, int item, int column)
@@ -63,6 +80,9 @@ private slots:
     void cellsExplainTheirCodes_data();
     void cellsExplainTheirCodes();
     void markedCellKeepsItsMarkFirst();
+    void cutOffCellShowsItsTextFirst();
+    void siteDistanceFromTheListener_data();
+    void siteDistanceFromTheListener();
     void showsTheDefiningLine();
     void notesWithoutTablesChangeNothing();
 };
@@ -107,6 +127,57 @@ void CodeNotesWindowTest::markedCellKeepsItsMarkFirst()
     fixture.box("txtSearch")->setText(QStringLiteral("D+"));
     fixture.button("cmdSearch")->click();
     QCOMPARE(description(fixture.table(), 1, 5), QStringLiteral("markiert; D: Deutsch"));
+}
+
+// A cell too narrow for its text shows the whole text first, then what its code means.
+void CodeNotesWindowTest::cutOffCellShowsItsTextFirst()
+{
+    FormFixture fixture(sample("tolvar.csv"), sample("read.txt"));
+    QVERIFY(showAndRead(fixture));
+    ListView* table = fixture.table();
+    const QString site = QStringLiteral("s: Südhöhe-Kranzberg, Deutschland (48N25-011E35)");
+    // Wide enough, the tooltip only explains.
+    table->setColumnWidth(7, 200);
+    QCOMPARE(tooltip(table, 2, 7), QStringLiteral("<p>%1</p>").arg(site));
+    // "VAR s" is cut off in a narrow column.
+    table->setColumnWidth(7, 14);
+    QCOMPARE(tooltip(table, 2, 7), QStringLiteral("<p>VAR s</p><p>%1</p>").arg(site));
+    // The accessible description has no use for the cell's own text.
+    QCOMPARE(description(table, 2, 7), site);
+}
+
+void CodeNotesWindowTest::siteDistanceFromTheListener_data()
+{
+    QTest::addColumn<QString>("place"); // as given to --standort; empty: not given
+    QTest::addColumn<QString>("distance");
+
+    // From the listener to Kranzberg (48N25-011E35), on the ellipsoid; a sphere gives 474 km,
+    // 196° from Berlin and 6,319 km, 52° from the square FN31pr.
+    QTest::newRow("no place") << QString() << QString();
+    QTest::newRow("degrees") << QStringLiteral("52.52,13.40") << QStringLiteral(", 474 km, 196°");
+    QTest::newRow("locator") << QStringLiteral("FN31pr") << QStringLiteral(", 6,336 km, 52°");
+}
+
+// Given the listener's place, a site's tooltip and description add its distance and initial
+// bearing; codes that are no sites add nothing.
+void CodeNotesWindowTest::siteDistanceFromTheListener()
+{
+    QFETCH(QString, place);
+    QFETCH(QString, distance);
+
+    StartOptions options;
+    if (!place.isEmpty())
+        options.place = notes::parsePlace(place);
+    QCOMPARE(options.place.has_value(), !place.isEmpty());
+    FormFixture fixture(sample("tolvar.csv"), sample("read.txt"), options);
+    QVERIFY(showAndRead(fixture));
+    ListView* table = fixture.table();
+    table->setColumnWidth(7, 400);
+    const QString site =
+        QStringLiteral("s: Südhöhe-Kranzberg, Deutschland (48N25-011E35)") + distance;
+    QCOMPARE(tooltip(table, 1, 7), QStringLiteral("<p>%1</p>").arg(site));
+    QCOMPARE(description(table, 1, 7), site);
+    QCOMPARE(description(table, 1, 5), QStringLiteral("D: Deutsch"));
 }
 
 void CodeNotesWindowTest::showsTheDefiningLine()

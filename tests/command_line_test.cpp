@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -16,6 +18,8 @@ private slots:
     void parse();
     void qtOptions_data();
     void qtOptions();
+    void listenerPlace_data();
+    void listenerPlace();
     void rigAddressText_data();
     void rigAddressText();
     void realProgramWithoutWindow_data();
@@ -207,6 +211,69 @@ void CommandLineTest::qtOptions()
     QCOMPARE(result.options.scheduleFile, file);
 }
 
+void CommandLineTest::listenerPlace_data()
+{
+    // The arguments; then the place the window starts with (latitude, longitude), or, when
+    // the command line is refused, a part of the error.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<double>("longitude");
+    QTest::addColumn<QString>("error");
+
+    // A locator names the centre of its square.
+    QTest::newRow("locator, 4") << QStringList{"--standort", "JO62"} << 52.5 << 13.0 << "";
+    QTest::newRow("locator, 6, =")
+        << QStringList{"--standort=jo62QM"} << 52.5208333 << 13.375 << "";
+    QTest::newRow("locator, 8") << QStringList{"--standort", "JO62qm45"} << 52.5229167 << 13.3708333
+                                << "";
+    QTest::newRow("degrees") << QStringList{"--standort", "52.52,13.40"} << 52.52 << 13.40 << "";
+    // South and west begin with a dash: still the place, not an option.
+    QTest::newRow("degrees, south-west")
+        << QStringList{"--standort", "-34.6,-58.38", "plan.csv"} << -34.6 << -58.38 << "";
+    QTest::newRow("degrees, a dash like Qt's option")
+        << QStringList{"--standort", "-45,-90"} << -45.0 << -90.0 << "";
+
+    const char* badPlaces[] = {"",        "JO6",      "JO62q",    "JO62qm4",    "JO62qmx5",
+                               "SO62",    "JO62yy",   "9O62",     "JOAB",       "52.52",
+                               "52,13,4", "91,13",    "52,181",   "52.52;13.4", "N52,E13",
+                               "1e1,2",   "52.52, x", "-reverse", "Berlin"};
+    for (const char* place : badPlaces)
+        QTest::addRow("bad place \"%s\"", place)
+            << QStringList{"--standort", QString::fromUtf8(place)} << 0.0 << 0.0
+            << "Ungültiger Ort für --standort";
+    QTest::newRow("place without a value")
+        << QStringList{"--standort"} << 0.0 << 0.0 << "--standort";
+    QTest::newRow("place twice") << QStringList{"--standort", "JO62", "--standort", "JO62"} << 0.0
+                                 << 0.0 << "--standort ist mehrfach angegeben";
+}
+
+void CommandLineTest::listenerPlace()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    QFETCH(QString, error);
+
+    const CommandLineResult result = parseCommandLine(QStringList{"tolvar"} + arguments);
+    if (!error.isEmpty()) {
+        QVERIFY(!result.start);
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY2(result.standardError.contains(error), qPrintable(result.standardError));
+        QVERIFY(result.standardError.contains(QStringLiteral("--standort <ORT>"))); // the help
+        return;
+    }
+    QVERIFY2(result.start, qPrintable(result.standardError));
+    QVERIFY(result.options.place);
+    QVERIFY2(std::abs(result.options.place->latitude - latitude) < 1e-6 &&
+                 std::abs(result.options.place->longitude - longitude) < 1e-6,
+             qPrintable(QStringLiteral("%1,%2")
+                            .arg(result.options.place->latitude)
+                            .arg(result.options.place->longitude)));
+    QCOMPARE(result.qtArguments, QStringList{"tolvar"});
+    // Without the option there is no place.
+    QVERIFY(!parseCommandLine({QStringLiteral("tolvar")}).options.place);
+}
+
 void CommandLineTest::rigAddressText_data()
 {
     QTest::addColumn<QString>("host");
@@ -246,6 +313,8 @@ void CommandLineTest::realProgramWithoutWindow_data()
                                      << "Ungültige Adresse für --rig";
     QTest::newRow("two files") << QStringList{"a", "b"} << 2 << ""
                                << "Zu viele Argumente";
+    QTest::newRow("malformed --standort") << QStringList{"--standort", "JO62qm4"} << 2 << ""
+                                          << "Ungültiger Ort für --standort";
     QTest::newRow("--help among Qt's options")
         << QStringList{"-platform", "wayland", "-reverse", "--help"} << 0 << "Aufruf: tolvar"
         << "";

@@ -299,8 +299,8 @@ void OnAirWindowTest::tooltipShowsTheNotes()
     QCOMPARE(tooltip(2, 0), QStringLiteral("<p>Unregelmäßig auf Sendung bis 06:45 UTC</p>"));
     QCOMPARE(tooltip(3, 1), QString()); // fits, and says nothing more
     table->setColumnWidth(0, 12);
-    // The notes first, then the whole text that the cell cuts off.
-    QCOMPARE(tooltip(1, 0), QStringLiteral("<p>Auf Sendung bis 07:00 UTC</p><p>6000</p>"));
+    // The whole text that the cell cuts off first, then the notes.
+    QCOMPARE(tooltip(1, 0), QStringLiteral("<p>6000</p><p>Auf Sendung bis 07:00 UTC</p>"));
     QCOMPARE(tooltip(3, 0), QStringLiteral("<p>6020</p>"));
 }
 

@@ -164,14 +164,14 @@ void PlaceTest::distanceAndBearing()
 void PlaceTest::distanceText()
 {
     QCOMPARE(notes::distanceText({52.52, 13.405}, {42.6977, 23.3219}),
-             QStringLiteral(", 1.320 km, 142°"));
+             QStringLiteral(", 1,320 km, 142°"));
     QCOMPARE(notes::distanceText({52.52, 13.405}, {48.1375, 11.575}),
              QStringLiteral(", 505 km, 196°"));
     QCOMPARE(notes::distanceText({-33.8688, 151.2093}, {51.5072, -0.1276}),
-             QStringLiteral(", 16.989 km, 319°"));
+             QStringLiteral(", 16,989 km, 319°"));
     QCOMPARE(notes::distanceText({10, 10}, {10, 10}), QStringLiteral(", 0 km, 0°"));
     // Due north rounds to 0°, never 360°.
-    QCOMPARE(notes::distanceText({10, 10}, {20, 9.9999}), QStringLiteral(", 1.107 km, 0°"));
+    QCOMPARE(notes::distanceText({10, 10}, {20, 9.9999}), QStringLiteral(", 1,107 km, 0°"));
 }
 
 QTEST_GUILESS_MAIN(PlaceTest)

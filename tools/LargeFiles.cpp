@@ -501,6 +501,63 @@ QByteArray toWindows1252(const QString& text)
     return out;
 }
 
+QString tableCode(int number, int letters, bool mixedCase)
+{
+    QString out;
+    for (int i = 0; i < letters; ++i) {
+        const char base = (mixedCase && i > 0) ? 'a' : 'A';
+        out.prepend(QChar(base + number % 26));
+        number /= 26;
+    }
+    return out;
+}
+
+QString makeCodeTables()
+{
+    QString t = QStringLiteral("\n   I. Language codes\n\n");
+    for (int i = 0; i < 400; ++i) {
+        const QString c = tableCode(i * 7 + 3, 2 + i % 2, true);
+        t += QStringLiteral("   %1%2\n")
+                 .arg(c.leftJustified(5),
+                      QStringLiteral("Language number %1").arg(i).leftJustified(45) +
+                          QStringLiteral("(l%1)").arg(i % 100));
+        if (i % 40 == 0)
+            t += QStringLiteral("         spoken in the hills, see also number %1\n").arg(i + 1);
+    }
+    t += QStringLiteral("\n   II. Country codes\n\n");
+    for (int i = 0; i < 250; ++i)
+        t += QStringLiteral("   %1 Country number %2%3\n")
+                 .arg(tableCode(i * 11 + 5, 3, false), QString::number(i), i % 50 == 0 ? " *" : "");
+    t += QStringLiteral("\n   III. Target-area codes\n\n");
+    for (int i = 0; i < 80; ++i)
+        t += QStringLiteral("   %1 - Area number %2\n").arg(tableCode(i * 13 + 1, 3, true)).arg(i);
+    t += QStringLiteral("   C.. - central part of an area\n\n   IV. Transmitter-site codes\n\n");
+    for (int i = 0; i < 250; ++i) {
+        t += QStringLiteral("   %1: ").arg(tableCode(i * 11 + 5, 3, false));
+        for (int s = 0; s < 4; ++s) {
+            if (s > 0)
+                t += QStringLiteral("        ");
+            t += QStringLiteral("%1-Site %2 of %3 %4N%5-%6E%7\n")
+                     .arg(QChar('a' + s))
+                     .arg(s)
+                     .arg(i)
+                     .arg(10 + i % 60)
+                     .arg(i % 60, 2, 10, QChar('0'))
+                     .arg(i % 170, 3, 10, QChar('0'))
+                     .arg((i * 7) % 60, 2, 10, QChar('0'));
+        }
+    }
+    t += QStringLiteral("Further sites are listed on the web page.\n");
+    return t;
+}
+
+QByteArray makeNotesWithCodeTables(quint32 seed, qint64 bytes)
+{
+    const QByteArray tables = toWindows1252(makeCodeTables()).replace("\n", "\r\n");
+    const qint64 prose = std::max<qint64>(0, bytes - tables.size());
+    return makeNotes(seed, prose).left(qsizetype(prose)) + tables;
+}
+
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error)
 {
     QFile file(path);

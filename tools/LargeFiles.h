@@ -55,6 +55,20 @@ QByteArray makeLineBreaks(qint64 bytes);
 QByteArray makeOneLine(quint32 seed, qint64 bytes);
 QByteArray makeOneWord(qint64 bytes);
 
+// The four code tables that end a publisher's notes, in its layout, with '\n' line breaks:
+// 400 languages (two or three letters, mixed case, some continued on a further line),
+// 250 countries (three capitals, some marked "*"), 81 target areas (the last a pattern "C..")
+// and 1,000 transmitter sites, four per country, with coordinates; then a free-text line.
+// Language i has the code tableCode(i * 7 + 3, 2 + i % 2, true), country i
+// tableCode(i * 11 + 5, 3, false), target area i tableCode(i * 13 + 1, 3, true), and the sites
+// of country i are "a" to "d".
+QString makeCodeTables();
+// `letters` letters for `number`: capitals, or a capital and lower case with `mixedCase`.
+QString tableCode(int number, int letters, bool mixedCase);
+// Notes of exactly `bytes` bytes: the prose of makeNotes, cut where the code tables of
+// makeCodeTables must begin, then those (Windows-1252, CR LF).
+QByteArray makeNotesWithCodeTables(quint32 seed, qint64 bytes);
+
 // Windows-1252 bytes for `text`. Characters that the code page lacks become '?'.
 QByteArray toWindows1252(const QString& text);
 

@@ -7,6 +7,8 @@
 //   tolvar.csv          header and 32767 rows of 11 fields (about 3.5 MB)
 //   read.txt            notes of at least 5 MiB with many abbreviations in capitals
 //   read-300k.txt       notes of at least 300 KiB
+//   read-140k-tables.txt  notes of 140,000 bytes that end in the four code tables
+//   read-140k.txt       notes of the same size without tables
 //   tolvar-header.csv   the header line alone
 //   read-empty.txt      an empty notes file
 // Copy tolvar.csv and one of the notes files (as read.txt) beside the tolvar executable.
@@ -48,6 +50,8 @@ int main(int argc, char** argv)
         {"tolvar.csv", largefiles::makeSchedule(seed)},
         {"read.txt", largefiles::makeNotes(seed, largefiles::LargeNotesBytes)},
         {"read-300k.txt", largefiles::makeNotes(seed, largefiles::SmallNotesBytes)},
+        {"read-140k-tables.txt", largefiles::makeNotesWithCodeTables(seed, 140 * 1000)},
+        {"read-140k.txt", largefiles::makeNotes(seed, 140 * 1000).left(140 * 1000)},
         {"tolvar-header.csv", largefiles::scheduleHeader() + "\r\n"},
         {"read-empty.txt", QByteArray()},
     };
@@ -58,7 +62,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "make_large_files: %s\n", qPrintable(error));
             return 1;
         }
-        std::printf("%-18s %9lld bytes\n", file.name, static_cast<long long>(file.bytes.size()));
+        std::printf("%-20s %9lld bytes\n", file.name, static_cast<long long>(file.bytes.size()));
     }
     return 0;
 }
