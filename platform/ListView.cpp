@@ -162,11 +162,8 @@ public:
         if (index.column() != 0)
             return;
         const auto cue = rowCue(index);
-        if (cue != ListViewModel::RowCue::None) {
-            QStyleOptionViewItem cueOption = option;
-            initStyleOption(&cueOption, index);
-            drawRowCue(*painter, cueOption, cue);
-        }
+        if (cue != ListViewModel::RowCue::None)
+            drawRowCue(*painter, option, cue);
     }
 
 protected:
