@@ -26,6 +26,7 @@
 #include "app/Layout.h"
 #include "app/PictureButton.h"
 #include "app/OnAirMarking.h"
+#include "app/OnAirStepping.h"
 #include "app/Pictures.h"
 #include "app/RadioTuning.h"
 #include "app/RowStatus.h"
@@ -280,12 +281,13 @@ void Form1::createAdditions()
             &QAction::triggered, this, &Form1::Comruecksuche_Click);
     menu->addSeparator();
 
-    m_onAirMarking =
-        new OnAirMarking(*m_rowStatus, *m_environment.clock, *m_environment.messages, *Timer1,
-                         menu->addWindowAction(QStringLiteral("onAirAction"),
-                                               QStringLiteral("Jetzt auf Sendung hervorheben"),
-                                               QKeySequence(Qt::CTRL | Qt::Key_J)),
-                         this);
+    QAction* onAir = menu->addWindowAction(QStringLiteral("onAirAction"),
+                                           QStringLiteral("Jetzt auf Sendung hervorheben"),
+                                           QKeySequence(Qt::CTRL | Qt::Key_J));
+    m_onAirMarking = new OnAirMarking(*m_rowStatus, *m_environment.clock, *m_environment.messages,
+                                      *Timer1, onAir, this);
+    // Ctrl+F3 / Ctrl+Shift+F3: the rows on air and coming up, one after the other.
+    new OnAirStepping(*ListView1, *m_rowStatus, *m_environment.messages, onAir, *menu, this);
     menu->addSeparator();
 
     m_radioTuning = new RadioTuning(

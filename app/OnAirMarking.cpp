@@ -34,6 +34,8 @@ void OnAirMarking::switchOnAtStart()
 
 void OnAirMarking::setOn(bool on, AskedFrom from)
 {
+    if (on)
+        m_rows.setLocalOffset(m_clock.localNow().offsetFromUtc());
     if (!on) {
         m_rows.switchOnAirOff();
     } else if (!m_rows.switchOnAirOn(
@@ -48,6 +50,8 @@ void OnAirMarking::setOn(bool on, AskedFrom from)
 
 void OnAirMarking::clockTicked()
 {
-    if (m_rows.onAir())
-        m_rows.clockTicked(schedule::AirInstant::fromSystemTime(m_clock.systemTimeUtc()));
+    if (!m_rows.onAir())
+        return;
+    m_rows.setLocalOffset(m_clock.localNow().offsetFromUtc());
+    m_rows.clockTicked(schedule::AirInstant::fromSystemTime(m_clock.systemTimeUtc()));
 }

@@ -1,5 +1,8 @@
 #include "RowStatus.h"
 
+#include <algorithm>
+#include <iterator>
+
 RowStatus::RowStatus(ListViewModel& rows) : m_rows(rows)
 {
     m_rows.setRowAnnotations(this);
@@ -12,8 +15,11 @@ RowStatus::~RowStatus()
 
 void RowStatus::readRowTimes()
 {
-    if (!m_schedule)
+    if (!m_schedule) {
         m_schedule.emplace(m_rows);
+        // The window looks an hour ahead: rows that start within it have a cue of their own.
+        m_schedule->setComingUpWithin(schedule::ComingUpMinutes);
+    }
 }
 
 bool RowStatus::switchOnAirOn(const schedule::AirInstant& now)
@@ -24,6 +30,7 @@ bool RowStatus::switchOnAirOn(const schedule::AirInstant& now)
     if (!m_schedule->anyReadableTime())
         return false;
     m_schedule->update(now);
+    m_judgedAt = now;
     m_onAir = true;
     announceRowsOnAir();
     return true;
@@ -39,8 +46,35 @@ void RowStatus::switchOnAirOff()
 
 void RowStatus::clockTicked(const schedule::AirInstant& now)
 {
+    if (!m_onAir)
+        return;
+    std::vector<int> changed = m_schedule->update(now);
+    if (now != m_judgedAt) {
+        m_judgedAt = now;
+        // A row that stays coming up is not among the changed ones, but its notes count down.
+        std::vector<int> comingUp;
+        for (int item = 1; item <= m_schedule->itemCount(); ++item) {
+            if (m_schedule->state(item) == schedule::AirState::ComingUp)
+                comingUp.push_back(item);
+        }
+        if (!comingUp.empty()) {
+            std::vector<int> both;
+            both.reserve(changed.size() + comingUp.size());
+            std::set_union(changed.begin(), changed.end(), comingUp.begin(), comingUp.end(),
+                           std::back_inserter(both));
+            changed.swap(both);
+        }
+    }
+    m_rows.rowsAnnotated(changed);
+}
+
+void RowStatus::setLocalOffset(int seconds)
+{
+    if (seconds == m_localOffset)
+        return;
+    m_localOffset = seconds;
     if (m_onAir)
-        m_rows.rowsAnnotated(m_schedule->update(now));
+        announceRowsOnAir();
 }
 
 schedule::AirState RowStatus::airStateAt(int item, const schedule::AirInstant& now)
@@ -78,7 +112,8 @@ ListViewModel::RowCue RowStatus::cue(int item) const
         return ListViewModel::RowCue::Strong;
     case schedule::AirState::Irregular:
         return ListViewModel::RowCue::Weak;
-    case schedule::AirState::ComingUp: // not looked for yet: the schedule does not look ahead
+    case schedule::AirState::ComingUp:
+        return ListViewModel::RowCue::Coming;
     case schedule::AirState::Off:
         break;
     }
@@ -88,7 +123,7 @@ ListViewModel::RowCue RowStatus::cue(int item) const
 void RowStatus::appendNotes(int item, QStringList& notes) const
 {
     if (m_onAir && item >= 1 && item <= m_schedule->itemCount()) {
-        const QString note = schedule::airNote(m_schedule->judgement(item));
+        const QString note = schedule::airDescription(m_schedule->judgement(item), m_localOffset);
         if (!note.isEmpty())
             notes.append(note);
     }

@@ -7,9 +7,10 @@
 #include "platform/ListViewModel.h"
 #include "schedule/OnAir.h"
 
-// What the window knows about its rows beyond the file: which are on air now (while the
-// marking is on) and which row the radio was tuned to. The table's model reads it for the
-// row cue and the first cell's notes; after a change the model is told which rows changed.
+// What the window knows about its rows beyond the file: which are on air now or start within
+// the next hour (while the marking is on) and which row the radio was tuned to. The table's model
+// reads it for the row cue and the first cell's notes; after a change the model is told which rows
+// changed.
 class RowStatus : public ListViewModel::RowAnnotations {
 public:
     static inline const QString TunedNote = QStringLiteral("Empfänger abgestimmt");
@@ -32,8 +33,12 @@ public:
     void switchOnAirOff();
     bool onAir() const { return m_onAir; }
     // Judges the rows again at `now` while the marking is on; within the minute judged last
-    // this touches no row.
+    // this touches no row. At a new minute the rows that start soon are announced too: the
+    // minutes to their start have changed.
     void clockTicked(const schedule::AirInstant& now);
+    // The local clock's offset from UTC, in seconds, for the local times in the rows' notes;
+    // 0 (the notes name UTC alone) until set. A change announces the rows on air.
+    void setLocalOffset(int seconds);
 
     // Row `item`'s state at `now`, judged whether or not the marking is on (reading the rows'
     // times if they are not read yet); while it is on, the rows' cues follow the judgement.
@@ -53,6 +58,8 @@ private:
 
     ListViewModel& m_rows;
     std::optional<schedule::AirSchedule> m_schedule;
+    schedule::AirInstant m_judgedAt;
+    int m_localOffset = 0;
     bool m_onAir = false;
     int m_tunedItem = 0;
 };

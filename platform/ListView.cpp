@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <QApplication>
 #include <QClipboard>
@@ -34,40 +35,120 @@ void cutForDrawing(QString& text)
         text.truncate(MaxDrawnCharacters);
 }
 
-// The cue of a row fills the first cell's left margin, where no text is drawn: a solid bar
-// for a strong cue and a dashed one for a weak cue, in a green that stands out from what is
-// behind it (the table's background, or the selection on a selected row).
+// The green that tints the rows on air, blended into the table's background: a pale tint for a
+// row on air, half as strong for one on air irregularly. Text in the table's own colour stays
+// readable on it, and so do the search's red marks.
+const QColor TintGreen(90, 220, 40);
+constexpr double StrongTint = 0.2;
+constexpr double WeakTint = 0.1;
+// What a cue's bar must stand out by from what is behind it: as graphics need on the table, and
+// as text needs on a selection, where a dark green bar at 3.5:1 on a middle blue was found all
+// but invisible.
+constexpr double CueContrast = 3.0;
+constexpr double SelectedCueContrast = colornumber::ReadableContrast;
+
+ListViewModel::RowCue rowCue(const QModelIndex& index)
+{
+    return ListViewModel::RowCue(index.siblingAtColumn(0).data(ListViewModel::RowCueRole).toInt());
+}
+
+QColor blend(const QColor& base, const QColor& over, double share)
+{
+    const auto mix = [share](int a, int b) { return int(std::lround(a + (b - a) * share)); };
+    return QColor(mix(base.red(), over.red()), mix(base.green(), over.green()),
+                  mix(base.blue(), over.blue()));
+}
+
+// The tint over a row with `cue` on the table's background `base`; invalid for no tint (a row
+// that only comes up soon is not on air and keeps the background).
+QColor rowTint(ListViewModel::RowCue cue, const QColor& base)
+{
+    switch (cue) {
+    case ListViewModel::RowCue::Strong:
+        return blend(base, TintGreen, StrongTint);
+    case ListViewModel::RowCue::Weak:
+        return blend(base, TintGreen, WeakTint);
+    case ListViewModel::RowCue::Coming:
+    case ListViewModel::RowCue::None:
+        break;
+    }
+    return {};
+}
+
+// Whether `a` is lighter than `b`: it stands out more from black.
+bool lighter(const QColor& a, const QColor& b)
+{
+    return colornumber::contrastRatio(a, Qt::black) > colornumber::contrastRatio(b, Qt::black);
+}
+
+// The colour of a row's bar: the first of a few that stands out from what is behind it, else
+// the one that stands out most. On the table that is a middle green. On a selected row it is a
+// green on the side of the selection's own text (a pale one where that text is lighter than the
+// selection, a dark one where it is darker), else black or white.
+QColor cueColor(const QStyleOptionViewItem& option, ListViewModel::RowCue cue)
+{
+    const QColor green(0, 128, 0), darkGreen(0, 60, 0), paleGreen(190, 255, 190);
+    const QColor black(Qt::black), white(Qt::white);
+    std::vector<QColor> candidates;
+    QColor behind;
+    double wanted = CueContrast;
+    if (option.state & QStyle::State_Selected) {
+        behind = option.palette.color(QPalette::Highlight);
+        wanted = SelectedCueContrast;
+        if (lighter(option.palette.color(QPalette::HighlightedText), behind))
+            candidates = {QColor(200, 255, 200), white, black};
+        else
+            candidates = {QColor(0, 40, 0), black, white};
+    } else {
+        const QColor base = option.palette.color(QPalette::Base);
+        const QColor tint = rowTint(cue, base);
+        behind = tint.isValid() ? tint : base;
+        candidates = {green, darkGreen, paleGreen, black, white};
+    }
+    QColor best = candidates.front();
+    for (const QColor& candidate : candidates) {
+        const double contrast = colornumber::contrastRatio(candidate, behind);
+        if (contrast >= wanted)
+            return candidate;
+        if (contrast > colornumber::contrastRatio(best, behind))
+            best = candidate;
+    }
+    return best;
+}
+
+// The bar of a row fills the first cell's left margin, where no text is drawn: solid for a row
+// on air, dashed for one on air irregularly, an outline for one that starts soon.
 void drawRowCue(QPainter& painter, const QStyleOptionViewItem& option, ListViewModel::RowCue cue)
 {
     const QWidget* widget = option.widget;
     const QStyle* style = widget ? widget->style() : QApplication::style();
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    const bool selected = option.state & QStyle::State_Selected;
-    const QColor behind =
-        selected ? option.palette.color(QPalette::Highlight) : option.palette.color(QPalette::Base);
-    // The first green that stands out from it as graphics need (3:1), else the one that
-    // stands out most: a middle green on the white table, a dark or a pale one on a selection.
-    const QColor greens[] = {QColor(0, 128, 0), QColor(0, 60, 0), QColor(180, 255, 180)};
-    QColor green = greens[0];
-    for (const QColor& candidate : greens) {
-        if (colornumber::contrastRatio(candidate, behind) >= 3.0) {
-            green = candidate;
-            break;
-        }
-        if (colornumber::contrastRatio(candidate, behind) >
-            colornumber::contrastRatio(green, behind))
-            green = candidate;
-    }
+    const QColor color = cueColor(option, cue);
     const QRect bar(option.rect.left(), option.rect.top(), margin, option.rect.height());
-    if (cue == ListViewModel::RowCue::Strong) {
-        painter.fillRect(bar, green);
+    switch (cue) {
+    case ListViewModel::RowCue::Strong:
+        painter.fillRect(bar, color);
+        return;
+    case ListViewModel::RowCue::Weak: {
+        // Dashes as long as the bar is wide, with gaps of the same length.
+        const int dash = std::max(margin, 2);
+        for (int y = bar.top(); y <= bar.bottom(); y += 2 * dash)
+            painter.fillRect(
+                QRect(bar.left(), y, bar.width(), std::min(dash, bar.bottom() - y + 1)), color);
         return;
     }
-    // Dashes as long as the bar is wide, with gaps of the same length.
-    const int dash = std::max(margin, 2);
-    for (int y = bar.top(); y <= bar.bottom(); y += 2 * dash)
-        painter.fillRect(QRect(bar.left(), y, bar.width(), std::min(dash, bar.bottom() - y + 1)),
-                         green);
+    case ListViewModel::RowCue::Coming: {
+        // One pixel wide edges, the inside left as it is.
+        const int edge = 1;
+        painter.fillRect(QRect(bar.left(), bar.top(), bar.width(), edge), color);
+        painter.fillRect(QRect(bar.left(), bar.bottom() - edge + 1, bar.width(), edge), color);
+        painter.fillRect(QRect(bar.left(), bar.top(), edge, bar.height()), color);
+        painter.fillRect(QRect(bar.right() - edge + 1, bar.top(), edge, bar.height()), color);
+        return;
+    }
+    case ListViewModel::RowCue::None:
+        break;
+    }
 }
 
 class CellDelegate : public QStyledItemDelegate {
@@ -80,7 +161,7 @@ public:
         QStyledItemDelegate::paint(painter, option, index);
         if (index.column() != 0)
             return;
-        const auto cue = ListViewModel::RowCue(index.data(ListViewModel::RowCueRole).toInt());
+        const auto cue = rowCue(index);
         if (cue != ListViewModel::RowCue::None)
             drawRowCue(*painter, option, cue);
     }
@@ -90,6 +171,17 @@ protected:
     {
         QStyledItemDelegate::initStyleOption(option, index);
         cutForDrawing(option->text);
+        // A row on air is tinted from edge to edge; a selected row shows the selection instead.
+        const QColor tint = rowTint(rowCue(index), option->palette.color(QPalette::Base));
+        if (!tint.isValid())
+            return;
+        option->backgroundBrush = tint;
+        // Text in the table's own colour stays readable on the tint.
+        if (!index.data(Qt::ForegroundRole).isValid()) {
+            const QColor text = option->palette.color(QPalette::Text);
+            option->palette.setColor(QPalette::Text,
+                                     colornumber::readableOn(text, tint, QColor(Qt::black)));
+        }
     }
 };
 
@@ -155,7 +247,25 @@ ListView::ListView(QWidget* parent) : QTableView(parent)
         for (int i = 0; i < int(m_columnWidths.size()); ++i)
             setColumnWidth(i, twips::toPixels(m_columnWidths[size_t(i)]));
     });
+    // A row's cue tints the whole row: when the model announces the cues of first cells, those
+    // rows are repainted from edge to edge.
+    connect(&m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                   const QList<int>& roles) {
+                if (roles.contains(ListViewModel::RowCueRole))
+                    updateRows(topLeft.row(), bottomRight.row());
+            });
     applyFont();
+}
+
+void ListView::updateRows(int firstRow, int lastRow)
+{
+    const int top = rowViewportPosition(firstRow);
+    const int bottom = rowViewportPosition(lastRow) + rowHeight(lastRow);
+    const QRect rows =
+        QRect(0, top, viewport()->width(), bottom - top).intersected(viewport()->rect());
+    if (!rows.isEmpty())
+        viewport()->update(rows);
 }
 
 void ListView::setView(int view)

@@ -78,6 +78,8 @@ private:
     void applyFont();
     void applyPalette();
     void drawGrid(QPainter& painter, const QRect& area) const;
+    // Repaints rows firstRow..lastRow (0-based) across every column, where they are in view.
+    void updateRows(int firstRow, int lastRow);
     void selectInTurnOrScroll(const std::vector<int>& items, bool select);
     // Where a context menu opened from the keyboard appears: below the selected row while it
     // is in view, else at the view's top left corner.

@@ -23,8 +23,8 @@
 // cell; formats are allocated only once a cell has been formatted.
 //
 // What the program knows about a row beyond its file (on air now, tuned) comes from a
-// RowAnnotations object that the model reads and does not own: a cue that the view draws at
-// the row's left edge, and notes that the first cell's description and tooltip read out.
+// RowAnnotations object that the model reads and does not own: a cue that the view draws over
+// the row, and notes that the first cell's description and tooltip read out.
 class ListViewModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -40,8 +40,9 @@ public:
         RowNotesRole,
     };
 
-    // How strongly the view marks a row at its left edge.
-    enum class RowCue : std::uint8_t { None = 0, Weak = 1, Strong = 2 };
+    // How the view marks a row: Strong (on air) and Weak (on air irregularly) with a bar at
+    // its left edge and a tint over the row, Coming (starts soon) with the bar's outline.
+    enum class RowCue : std::uint8_t { None = 0, Weak = 1, Strong = 2, Coming = 3 };
 
     // A cell in red bold is marked (the search marks its hits so); its description says so.
     static constexpr qint32 MarkedColor = 0x0000FF;

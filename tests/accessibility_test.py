@@ -31,12 +31,20 @@ HEADERS = ["kHz", "Zeit UTC", "Tage", "Land", "Station", "Sprache", "Zielgebiet"
 
 
 def off_air_hours():
-    """A broadcast time that starts two hours from now (UTC) and lasts an hour."""
-    start = (datetime.datetime.now(datetime.timezone.utc).hour + 2) % 24
+    """A broadcast time that starts three hours from now (UTC), past the hour the window looks
+    ahead however long the check runs, and lasts an hour."""
+    start = (datetime.datetime.now(datetime.timezone.utc).hour + 3) % 24
     return "%02d00-%02d00" % (start, (start + 1) % 24)
 
 
-# The program runs with --on-air: the first row is on the air all day, the others not now.
+# A broadcast that starts half an hour from now (UTC), to the minute, and lasts half an hour.
+COMING_START = (datetime.datetime.now(datetime.timezone.utc).replace(second=0, microsecond=0)
+                + datetime.timedelta(minutes=30))
+COMING_END = COMING_START + datetime.timedelta(minutes=30)
+
+
+# The program runs with --on-air: the first row is on the air all day, the last one starts
+# within the hour, the others are not on the air now.
 # The codes of the country, language, target-area and remarks columns are explained by the
 # code tables at the end of the notes.
 ROWS = [
@@ -48,8 +56,13 @@ ROWS = [
      "Öhrbach", "100", "ND"],
     ["9420", off_air_hours(), "1234567", "GRC", "Stimme der Küste", "GR", "Eu", "",
      "Avlída", "100", "ND"],
+    ["11720", COMING_START.strftime("%H%M") + "-" + COMING_END.strftime("%H%M"), "1234567", "GRC",
+     "Stimme der Küste", "GR", "Eu", "", "Avlída", "100", "ND"],
 ]
-ON_AIR = re.compile(r"Auf Sendung bis \d\d:\d\d UTC")
+ON_AIR = re.compile(r"Rund um die Uhr auf Sendung")
+# The local time is added where the machine's clock is not on UTC.
+COMING_UP = re.compile(r"Beginnt um %s UTC \((\d\d:\d\d Ortszeit, )?in (\d+) Min\.\)"
+                       % COMING_START.strftime("%H:%M"))
 NOTES_LINES = ["Hinweise zum Sendeplan", "", "VAR = wechselnde Frequenz",
                "ND = nicht gerichtet, Leistung in kW", "",
                "   I. Sprachkürzel", "",
@@ -262,8 +275,10 @@ def check_table(window):
     check(list(table.getSelectedRows()) == [], "no row is selected at the start")
     # What the window adds about a row is in its first cell's description.
     notes = [cell(table, r, 0).description for r in range(len(ROWS))]
-    check(ON_AIR.fullmatch(notes[0]) and notes[1:] == [""] * (len(ROWS) - 1),
+    check(ON_AIR.fullmatch(notes[0]) and notes[1:-1] == [""] * (len(ROWS) - 2),
           "only the first row is on the air: %r" % notes)
+    coming = COMING_UP.fullmatch(notes[-1])
+    check(coming and 1 <= int(coming.group(2)) <= 30, "the last row is coming up: %r" % notes[-1])
     # The codes in words, read from the notes once the window is drawn.
     for r, c, words in DECODED:
         wait_for("cell %d,%d to say %r" % (r, c, words),

@@ -432,8 +432,8 @@ void CommandLineTest::onAirAtStart()
     run = folder.run(options);
     QVERIFY2(run.finished && run.exitCode == 0, describe(run));
     QCOMPARE(run.lines.filter(QStringLiteral("ROW ")),
-             (QStringList{"ROW 1 Auf Sendung bis 24:00 UTC",
-                          "ROW 2 Unregelmäßig auf Sendung bis 24:00 UTC"}));
+             (QStringList{"ROW 1 Rund um die Uhr auf Sendung",
+                          "ROW 2 Unregelmäßig rund um die Uhr auf Sendung"}));
     QVERIFY2(!run.errorOutput.contains(QStringLiteral("Sendezeiten")), describe(run));
 
     // No time in the file: no box before the window, a line on standard error instead.

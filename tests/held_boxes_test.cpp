@@ -14,6 +14,7 @@
 #include "TestSupport.h"
 #include "app/Constants.h"
 #include "app/Form1.h"
+#include "app/OnAirStepping.h"
 #include "mock/FakeClock.h"
 #include "mock/HoldingMessageSink.h"
 #include "platform/ListView.h"
@@ -241,6 +242,7 @@ void HeldBoxesTest::runningBoxes_data()
         {"search without a hit", schedule::NoMatchText},
         {"jump down past the last mark", schedule::NoMarkBelowText},
         {"jump up past the first mark", schedule::NoMarkAboveText},
+        {"step past the last row on air", OnAirStepping::NoFurtherRowText},
         {"notes search without a term", notes::NoSearchTermText},
         {"notes search without a hit", notes::NoMoreMatchesText},
         {"tune without a selected row", schedule::NoRowSelectedText},
@@ -332,8 +334,8 @@ void HeldBoxesTest::runningBoxes()
     if (!withoutTimes) {
         window.press(Qt::Key_J);
         QVERIFY(window.form->onAirMarking());
-        QVERIFY(cue(table, 1) != 0);
-        QCOMPARE(cue(table, 2), 0);
+        QCOMPARE(cue(table, 1), int(ListViewModel::RowCue::Strong));
+        QCOMPARE(cue(table, 2), int(ListViewModel::RowCue::Coming));
     }
 
     if (first == QLatin1String("tune")) {
@@ -356,6 +358,10 @@ void HeldBoxesTest::runningBoxes()
             .find<QPushButton>(action.contains(QLatin1String("down")) ? "btnJumpToRedText"
                                                                       : "Comruecksuche")
             ->click();
+    } else if (action.startsWith(QLatin1String("step"))) {
+        // Rows 2 and 3 start at 07:00; no row after them is on air or coming up.
+        table->setSelectedItem(3);
+        window.press(Qt::Key_F3);
     } else if (action.startsWith(QLatin1String("notes search"))) {
         window.find<QLineEdit>("txtSearch2")
             ->setText(action.endsWith(QLatin1String("term")) ? QString() : QStringLiteral("XYZ"));

@@ -173,6 +173,8 @@ private:
     {
         ++m_checked;
         const schedule::AirInstant instant = schedule::AirInstant::fromUtc(now);
+        // The window words its notes with the local clock's offset, as the system gives it.
+        const int localOffset = now.toLocalTime().offsetFromUtc();
         const QAbstractItemModel* model = m_table->model();
         int strong = 0;
         int weak = 0;
@@ -181,19 +183,18 @@ private:
             const QModelIndex first = model->index(row, 0);
             const int cue = first.data(RowCueRole).toInt();
             const schedule::AirJudgement judgement =
-                schedule::judgeAir(m_rules[size_t(row)], instant);
+                schedule::judgeAir(m_rules[size_t(row)], instant, schedule::ComingUpMinutes);
             const int expectedCue = judgement.state == schedule::AirState::OnAir       ? 2
                                     : judgement.state == schedule::AirState::Irregular ? 1
+                                    : judgement.state == schedule::AirState::ComingUp  ? 3
                                                                                        : 0;
             strong += cue == 2 ? 1 : 0;
             weak += cue == 1 ? 1 : 0;
             bool right = cue == expectedCue;
-            // The notes of the rows on air say until when.
-            QStringList notes;
-            if (right && expectedCue != 0) {
-                notes = first.data(RowNotesRole).toStringList();
-                right = notes.value(0) == schedule::airNote(judgement);
-            }
+            // The notes of the rows on air say until when, those coming up when they begin.
+            const QString expectedNote = schedule::airDescription(judgement, localOffset);
+            if (right && expectedCue != 0)
+                right = first.data(RowNotesRole).toStringList().value(0) == expectedNote;
             if (!right) {
                 if (++wrong <= MaxWrongLines && m_wrongLines++ < MaxWrongLines)
                     say(QStringLiteral("WRONG %1 %2 %3 %4 | %5")
@@ -201,7 +202,7 @@ private:
                             .arg(row + 1)
                             .arg(cue)
                             .arg(first.data(RowNotesRole).toStringList().join(QStringLiteral("; ")),
-                                 schedule::airNote(judgement)));
+                                 expectedNote));
             }
         }
         say(QStringLiteral("MINUTE %1 %2 %3 %4 %5")
