@@ -198,6 +198,10 @@ CommandLineResult parseCommandLine(const QStringList& arguments)
     const QCommandLineOption onAir(
         QStringLiteral("on-air"),
         QStringLiteral("Startet mit hervorgehobenen Zeilen, die jetzt auf Sendung sind (Strg+J)."));
+    const QCommandLineOption onlyOnAir(
+        QStringLiteral("only-on-air"),
+        QStringLiteral("Startet mit nur den Zeilen, die jetzt oder in der nächsten Stunde auf "
+                       "Sendung sind, hervorgehoben (Strg+Umschalt+J)."));
     const QCommandLineOption rig(QStringLiteral("rig"),
                                  QStringLiteral("Adresse von rigctld zum Abstimmen des Empfängers "
                                                 "(Strg+T); Vorgabe %1. Eine "
@@ -210,6 +214,7 @@ CommandLineResult parseCommandLine(const QStringList& arguments)
                        "Dateimanager (ohne einen solchen Ordner ~/.local/share/tolvar/, der "
                        "dazu angelegt wird)."));
     parser.addOption(onAir);
+    parser.addOption(onlyOnAir);
     parser.addOption(rig);
     parser.addOption(openFolder);
     parser.addPositionalArgument(
@@ -248,6 +253,7 @@ CommandLineResult parseCommandLine(const QStringList& arguments)
     }
     StartOptions& options = result.options;
     options.onAir = parser.isSet(onAir);
+    options.onlyOnAir = parser.isSet(onlyOnAir);
     result.openFolder = parser.isSet(openFolder);
     if (parser.isSet(rig)) {
         const QStringList values = parser.values(rig);

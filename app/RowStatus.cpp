@@ -12,8 +12,22 @@ RowStatus::~RowStatus()
 
 void RowStatus::readRowTimes()
 {
-    if (!m_schedule)
+    if (!m_schedule) {
         m_schedule.emplace(m_rows);
+        m_schedule->setComingUpWithin(schedule::ComingUpMinutes);
+    }
+}
+
+const schedule::AirSchedule* RowStatus::judgedAt(const schedule::AirInstant& now)
+{
+    readRowTimes();
+    if (!m_schedule->anyReadableTime())
+        return nullptr;
+    // While the marking is on, the rows it shows are judged only by the marking, which tells
+    // the view of every row that changes.
+    if (!m_onAir)
+        m_schedule->update(now);
+    return &*m_schedule;
 }
 
 bool RowStatus::switchOnAirOn(const schedule::AirInstant& now)
