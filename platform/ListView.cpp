@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QToolTip>
 #include <QStyleOptionHeader>
 #include <QStyleOptionViewItem>
@@ -315,15 +316,30 @@ void ListView::setShownItems(const std::vector<bool>& shown)
         }
     }
 
-    // Hiding a header section makes the view lay out and repaint again: for thousands of rows
-    // that is done once, at the end, and only the rows that change are touched.
+    // Nothing to do where every item keeps its state (a minute that changes no row).
+    const auto wanted = [&](int row) {
+        return showAll || (row < int(shown.size()) && shown[size_t(row)]);
+    };
+    int firstChange = 0;
+    while (firstChange < count && wanted(firstChange) == isItemShown(firstChange + 1))
+        ++firstChange;
+    if (firstChange == count)
+        return;
+
+    // Each hidden header section would have the view lay out and repaint its rows again: for
+    // thousands of rows the header is quiet, only the rows that change are touched, and the
+    // view lays out and repaints its rows once at the end.
     QHeaderView* rows = verticalHeader();
-    const bool updates = updatesEnabled();
-    setUpdatesEnabled(false);
-    for (int row = 0; row < count; ++row) {
-        const bool hide = !showAll && row < int(shown.size()) && !shown[size_t(row)];
-        if (rows->isSectionHidden(row) != hide)
-            rows->setSectionHidden(row, hide);
+    {
+        const QSignalBlocker quiet(rows);
+        const bool updates = rows->updatesEnabled();
+        rows->setUpdatesEnabled(false);
+        for (int row = firstChange; row < count; ++row) {
+            const bool hide = !wanted(row);
+            if (rows->isSectionHidden(row) != hide)
+                rows->setSectionHidden(row, hide);
+        }
+        rows->setUpdatesEnabled(updates);
     }
     m_shown.clear();
     m_shownItems.clear();
@@ -338,7 +354,6 @@ void ListView::setShownItems(const std::vector<bool>& shown)
         m_shownItems.shrink_to_fit();
     }
     updateGeometries();
-    setUpdatesEnabled(updates);
 
     if (selected > 0 && !isItemShown(selected)) {
         if (const int nearest = nearestShownItem(selected)) {
