@@ -200,8 +200,8 @@ CommandLineResult parseCommandLine(const QStringList& arguments)
         QStringLiteral("Startet mit hervorgehobenen Zeilen, die jetzt auf Sendung sind (Strg+J)."));
     const QCommandLineOption onlyOnAir(
         QStringLiteral("only-on-air"),
-        QStringLiteral("Startet mit nur den Zeilen, die jetzt oder in der nächsten Stunde auf "
-                       "Sendung sind, hervorgehoben (Strg+Umschalt+J)."));
+        QStringLiteral("Zeigt beim Start nur die Zeilen, die jetzt oder in der nächsten Stunde "
+                       "auf Sendung sind, hervorgehoben (Strg+Umschalt+J)."));
     const QCommandLineOption rig(QStringLiteral("rig"),
                                  QStringLiteral("Adresse von rigctld zum Abstimmen des Empfängers "
                                                 "(Strg+T); Vorgabe %1. Eine "
