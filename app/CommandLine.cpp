@@ -198,6 +198,10 @@ CommandLineResult parseCommandLine(const QStringList& arguments)
     const QCommandLineOption onAir(
         QStringLiteral("on-air"),
         QStringLiteral("Startet mit hervorgehobenen Zeilen, die jetzt auf Sendung sind (Strg+J)."));
+    const QCommandLineOption onlyOnAir(
+        QStringLiteral("only-on-air"),
+        QStringLiteral("Zeigt beim Start nur die Zeilen, die jetzt oder in der nächsten Stunde "
+                       "auf Sendung sind, hervorgehoben (Strg+Umschalt+J)."));
     const QCommandLineOption rig(QStringLiteral("rig"),
                                  QStringLiteral("Adresse von rigctld zum Abstimmen des Empfängers "
                                                 "(Strg+T); Vorgabe %1. Eine "
@@ -216,6 +220,7 @@ CommandLineResult parseCommandLine(const QStringList& arguments)
                        "nennt dann Entfernung und Richtung."),
         QStringLiteral("ORT"));
     parser.addOption(onAir);
+    parser.addOption(onlyOnAir);
     parser.addOption(rig);
     parser.addOption(place);
     parser.addOption(openFolder);
@@ -255,6 +260,7 @@ CommandLineResult parseCommandLine(const QStringList& arguments)
     }
     StartOptions& options = result.options;
     options.onAir = parser.isSet(onAir);
+    options.onlyOnAir = parser.isSet(onlyOnAir);
     result.openFolder = parser.isSet(openFolder);
     if (parser.isSet(rig)) {
         const QStringList values = parser.values(rig);

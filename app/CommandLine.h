@@ -26,6 +26,8 @@ struct RigAddress {
 struct StartOptions {
     // Start with the rows that are on air now highlighted.
     bool onAir = false;
+    // Start showing only the rows on air now or within the hour (and so with the marking on).
+    bool onlyOnAir = false;
     // The schedule to read instead of the program folder's tolvar.csv; empty for that one.
     QString scheduleFile;
     RigAddress rig;

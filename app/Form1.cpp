@@ -29,6 +29,7 @@
 #include "app/OnAirStepping.h"
 #include "app/Pictures.h"
 #include "app/RadioTuning.h"
+#include "app/RowFilter.h"
 #include "app/RowStatus.h"
 #include "app/Shape.h"
 #include "app/TableMenu.h"
@@ -158,6 +159,8 @@ Form1::Form1(const Form1Environment& environment, QWidget* parent)
     // Beyond the window's own start: what the command line asked for.
     if (m_environment.options.onAir)
         built(m_onAirMarking).switchOnAtStart();
+    if (m_environment.options.onlyOnAir)
+        built(m_rowFilter).switchOnAirOnlyOnAtStart();
 }
 
 Form1::~Form1() = default;
@@ -288,6 +291,8 @@ void Form1::createAdditions()
                                       *Timer1, onAir, this);
     // Ctrl+F3 / Ctrl+Shift+F3: the rows on air and coming up, one after the other.
     new OnAirStepping(*ListView1, *m_rowStatus, *m_environment.messages, onAir, *menu, this);
+    m_rowFilter = new RowFilter(*ListView1, *m_rowStatus, *m_onAirMarking, *m_environment.clock,
+                                *Timer1, *menu, this);
     menu->addSeparator();
 
     m_radioTuning = new RadioTuning(
@@ -538,8 +543,10 @@ void Form1::Comruecksuche_Click()
 
 void Form1::jumpToMarkedRow(schedule::JumpDirection direction)
 {
+    // Rows hidden by a filter are stepped over.
     const schedule::JumpResult result =
-        schedule::jumpToMarkedRow(ListView1->items(), ListView1->selectedItem(), direction);
+        schedule::jumpToMarkedRow(ListView1->items(), ListView1->selectedItem(), direction,
+                                  [this](int item) { return ListView1->isItemShown(item); });
     if (result.hit)
         ListView1->selectInTurn({result.hit});
     if (result.message)

@@ -20,6 +20,7 @@ class CodeNotes;
 class ListView;
 class OnAirMarking;
 class RadioTuning;
+class RowFilter;
 class RowStatus;
 class MessageSink;
 class QDateTime;
@@ -151,6 +152,7 @@ private:
     // The additions, made before the first point where an event loop can run.
     std::unique_ptr<RowStatus> m_rowStatus;
     OnAirMarking* m_onAirMarking = nullptr;
+    RowFilter* m_rowFilter = nullptr;
     RadioTuning* m_radioTuning = nullptr;
     CodeNotes* m_codeNotes = nullptr;
     bool m_rowTimesAsked = false;

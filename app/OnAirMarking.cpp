@@ -32,8 +32,14 @@ void OnAirMarking::switchOnAtStart()
     setOn(true, AskedFrom::CommandLine);
 }
 
+void OnAirMarking::switchOn()
+{
+    setOn(true, AskedFrom::User);
+}
+
 void OnAirMarking::setOn(bool on, AskedFrom from)
 {
+    const bool was = m_rows.onAir();
     if (on)
         m_rows.setLocalOffset(m_clock.localNow().offsetFromUtc());
     if (!on) {
@@ -46,6 +52,8 @@ void OnAirMarking::setOn(bool on, AskedFrom from)
             m_messages.show(MessageIcon::Information, NoTimesText);
     }
     m_toggle->setChecked(m_rows.onAir());
+    if (m_rows.onAir() != was)
+        emit switched(m_rows.onAir());
 }
 
 void OnAirMarking::clockTicked()

@@ -24,6 +24,12 @@ public:
     // For --on-air, once the schedule is loaded: before the window shows, a file without
     // times is told on standard error rather than in a box.
     void switchOnAtStart();
+    // As the menu entry switches it on: a file without times is told in a box.
+    void switchOn();
+
+signals:
+    // The marking went on or off.
+    void switched(bool on);
 
 private:
     enum class AskedFrom { User, CommandLine };

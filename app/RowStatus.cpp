@@ -22,6 +22,18 @@ void RowStatus::readRowTimes()
     }
 }
 
+const schedule::AirSchedule* RowStatus::judgedAt(const schedule::AirInstant& now)
+{
+    readRowTimes();
+    if (!m_schedule->anyReadableTime())
+        return nullptr;
+    // While the marking is on, the rows it shows are judged only by the marking, which tells
+    // the view of every row that changes.
+    if (!m_onAir)
+        m_schedule->update(now);
+    return &*m_schedule;
+}
+
 bool RowStatus::switchOnAirOn(const schedule::AirInstant& now)
 {
     if (m_onAir)
@@ -79,14 +91,13 @@ void RowStatus::setLocalOffset(int seconds)
 
 schedule::AirState RowStatus::airStateAt(int item, const schedule::AirInstant& now)
 {
-    readRowTimes();
+    // While the marking is on, its cues follow the judgement.
     if (m_onAir)
         clockTicked(now);
-    else
-        m_schedule->update(now);
-    if (item < 1 || item > m_schedule->itemCount())
+    const schedule::AirSchedule* judged = judgedAt(now);
+    if (!judged || item < 1 || item > judged->itemCount())
         return schedule::AirState::Off;
-    return m_schedule->state(item);
+    return judged->state(item);
 }
 
 void RowStatus::setTunedItem(int item)

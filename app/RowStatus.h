@@ -27,6 +27,11 @@ public:
     void readRowTimes();
     bool rowTimesRead() const { return m_schedule.has_value(); }
 
+    // Every row's state as the marking judged it last, for counting and hiding rows: while the
+    // marking is on, as it follows the clock; while it is off, judged at `now` first, which
+    // shows nothing. Null when no row has a time that can be on air.
+    const schedule::AirSchedule* judgedAt(const schedule::AirInstant& now);
+
     // Switches the on-air marking on, judged at `now`.
     // Returns false, and stays off, when no row has a time that can be on air.
     bool switchOnAirOn(const schedule::AirInstant& now);

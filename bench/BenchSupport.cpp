@@ -445,9 +445,9 @@ ProgramRun watch(const QString& program, const QStringList& arguments, const QSt
 } // namespace
 
 ProgramRun runProgram(const QString& folder, const QString& probeFolder, bool quit,
-                      const RunLimits& limits)
+                      const RunLimits& limits, const QStringList& arguments)
 {
-    return watch(QStringLiteral("tolvar"), {}, folder, probeFolder, quit, true, limits);
+    return watch(QStringLiteral("tolvar"), arguments, folder, probeFolder, quit, true, limits);
 }
 
 ProgramRun runBareWindow(const QString& folder, const QString& probeFolder, bool quit, bool caption)

@@ -161,8 +161,9 @@ struct RunLimits {
 // Starts the executable in `folder` with the probe plugin in `probeFolder`. With `quit`
 // the window closes itself once painted and the process is timed to its exit; otherwise the
 // process is measured once painted (resident set and its peak) and then killed.
+// `arguments` are the program's command line.
 ProgramRun runProgram(const QString& folder, const QString& probeFolder, bool quit,
-                      const RunLimits& limits = {});
+                      const RunLimits& limits = {}, const QStringList& arguments = {});
 // The same for the bare window (bench/bare_window, installed into `folder`), which reports
 // only its first paint; with `caption`, the window shows one caption.
 ProgramRun runBareWindow(const QString& folder, const QString& probeFolder, bool quit,

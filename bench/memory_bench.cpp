@@ -2,7 +2,9 @@
 // window is painted, with the largest schedule, minus the same with a header-only schedule and
 // empty notes, each in processes of its own, started in turn. The notes' share is measured the
 // same way, with the 5 MiB notes beside the largest schedule. The minimal startup's peak is
-// held against that of a bare Qt window of the same size (bench/bare_window).
+// held against that of a bare Qt window of the same size (bench/bare_window). The start with the
+// largest schedule and --only-on-air (the marking on, and every row that is not on air hidden)
+// is held against the same start without it, peak against peak.
 #include <QtTest>
 
 #include "BenchSupport.h"
@@ -26,6 +28,7 @@ class MemoryBench : public QObject {
 private slots:
     void initTestCase();
     void residentSet();
+    void onlyOnAirPeak();
 
 private:
     const bench::GeneratedFiles& m_files = bench::GeneratedFiles::instance();
@@ -102,6 +105,32 @@ void MemoryBench::residentSet()
         QStringLiteral("memory held by the loaded 5 MiB notes"), bothBytes - scheduleBytes,
         QStringLiteral("read.txt"), bench::fileSize(m_files.largeNotes()), 3.0);
     QVERIFY(peakHolds && scheduleHolds && notesHold);
+}
+
+void MemoryBench::onlyOnAirPeak()
+{
+    const QString probe = QStringLiteral(TOLVAR_PROBE_FOLDER);
+    std::vector<double> plain, filtered;
+    const int count = bench::runs(7);
+    for (int i = 0; i < count; ++i) {
+        const bench::ProgramRun p = bench::runProgram(m_scheduleFolder, probe, false);
+        const bench::ProgramRun f = bench::runProgram(m_scheduleFolder, probe, false, {},
+                                                      {QStringLiteral("--only-on-air")});
+        for (const bench::ProgramRun* run : {&p, &f}) {
+            QVERIFY2(run->ok, qPrintable(run->error));
+            QVERIFY(run->messages.isEmpty());
+            QCOMPARE(run->tableRows, largefiles::MaxRows);
+        }
+        plain.push_back(double(p.peakBytes));
+        filtered.push_back(double(f.peakBytes));
+    }
+    const qint64 plainBytes = qint64(bench::median(plain));
+    const qint64 filteredBytes = qint64(bench::median(filtered));
+    std::printf("FIGURE  peak, max schedule | %.2f MiB | with --only-on-air %.2f MiB\n",
+                mib(plainBytes), mib(filteredBytes));
+    QVERIFY(bench::reportMemory(
+        QStringLiteral("peak of the max-schedule start with --only-on-air beyond the same start"),
+        std::max<qint64>(filteredBytes - plainBytes, 0), QStringLiteral("1 MiB"), 1 << 20, 1.0));
 }
 
 QTEST_GUILESS_MAIN(MemoryBench)

@@ -23,14 +23,16 @@ constexpr qsizetype MaxArguments = 32;
 
 QString describe(const StartOptions& o)
 {
-    return QStringLiteral("on-air %1, file \"%2\", rig %3")
+    return QStringLiteral("on-air %1, only on air %2, file \"%3\", rig %4")
         .arg(o.onAir)
+        .arg(o.onlyOnAir)
         .arg(o.scheduleFile, o.rig.text());
 }
 
 bool sameOptions(const StartOptions& a, const StartOptions& b)
 {
-    return a.onAir == b.onAir && a.scheduleFile == b.scheduleFile && a.rig == b.rig;
+    return a.onAir == b.onAir && a.onlyOnAir == b.onlyOnAir && a.scheduleFile == b.scheduleFile &&
+           a.rig == b.rig;
 }
 
 void checkRigAddress(const QString& text)
@@ -132,6 +134,8 @@ int commandLine(const std::uint8_t* data, std::size_t size)
     // Every option echoes an argument that was given.
     FUZZ_CHECK(!options.onAir || arguments.contains(QStringLiteral("--on-air")),
                given + QStringLiteral(": ") + describe(options));
+    FUZZ_CHECK(!options.onlyOnAir || arguments.contains(QStringLiteral("--only-on-air")),
+               given + QStringLiteral(": ") + describe(options));
     FUZZ_CHECK(options.scheduleFile.isEmpty() || arguments.contains(options.scheduleFile),
                given + QStringLiteral(": ") + describe(options));
     if (!(options.rig == RigAddress{})) {
@@ -159,6 +163,8 @@ int commandLine(const std::uint8_t* data, std::size_t size)
     QStringList written{QStringLiteral("tolvar")};
     if (options.onAir)
         written << QStringLiteral("--on-air");
+    if (options.onlyOnAir)
+        written << QStringLiteral("--only-on-air");
     written << QStringLiteral("--rig") << options.rig.text();
     if (options.place)
         written << QStringLiteral("--standort") << placeText(*options.place);

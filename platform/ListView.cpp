@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QToolTip>
 #include <QStyleOptionHeader>
 #include <QStyleOptionViewItem>
@@ -246,6 +247,9 @@ ListView::ListView(QWidget* parent) : QTableView(parent)
     connect(&m_model, &QAbstractItemModel::modelReset, this, [this] {
         for (int i = 0; i < int(m_columnWidths.size()); ++i)
             setColumnWidth(i, twips::toPixels(m_columnWidths[size_t(i)]));
+        // New rows are all shown.
+        m_shown.clear();
+        m_shownItems.clear();
     });
     // A row's cue tints the whole row: when the model announces the cues of first cells, those
     // rows are repainted from edge to edge.
@@ -341,13 +345,25 @@ void ListView::selectInTurn(const std::vector<int>& items)
 
 void ListView::selectInTurnOrScroll(const std::vector<int>& items, bool select)
 {
-    const int count = m_model.itemCount();
     // Only whole scroll steps of rows count: lay out what a model change left pending first.
     executeDelayedItemsLayout();
-    const int top = topAfterEnsureVisible(topItem(), visibleItemCount(), count, items);
+    // The view scrolls over shown items: each item is counted by its place among them, and a
+    // hidden item can be neither scrolled to nor selected.
+    std::vector<int> places;
+    const std::vector<int>* scrolledTo = &items;
+    if (anyHidden()) {
+        places.reserve(items.size());
+        for (const int item : items) {
+            if (isItemShown(item))
+                places.push_back(shownPosition(item) + 1);
+        }
+        scrolledTo = &places;
+    }
+    const int top = topAfterEnsureVisible(verticalScrollBar()->value() + 1, visibleItemCount(),
+                                          shownItemCount(), *scrolledTo);
     if (select) {
         for (auto it = items.rbegin(); it != items.rend(); ++it) {
-            if (*it >= 1 && *it <= count) {
+            if (isItemShown(*it)) {
                 setSelectedItem(*it);
                 break;
             }
@@ -358,7 +374,113 @@ void ListView::selectInTurnOrScroll(const std::vector<int>& items, bool select)
 
 int ListView::topItem() const
 {
-    return verticalScrollBar()->value() + 1;
+    if (!anyHidden())
+        return verticalScrollBar()->value() + 1;
+    const size_t place = size_t(std::max(verticalScrollBar()->value(), 0));
+    return place < m_shownItems.size() ? m_shownItems[place] : 0;
+}
+
+int ListView::shownItemCount() const
+{
+    return anyHidden() ? int(m_shownItems.size()) : m_model.itemCount();
+}
+
+int ListView::shownPosition(int item) const
+{
+    if (!anyHidden())
+        return item - 1;
+    return int(std::lower_bound(m_shownItems.begin(), m_shownItems.end(), item) -
+               m_shownItems.begin());
+}
+
+int ListView::nearestShownItem(int item) const
+{
+    if (!anyHidden())
+        return std::clamp(item, std::min(1, m_model.itemCount()), m_model.itemCount());
+    if (m_shownItems.empty())
+        return 0;
+    const size_t place = size_t(shownPosition(item));
+    return place < m_shownItems.size() ? m_shownItems[place] : m_shownItems.back();
+}
+
+void ListView::setShownItems(const std::vector<bool>& shown)
+{
+    const int count = m_model.itemCount();
+    const bool showAll =
+        shown.empty() || std::find(shown.begin(), shown.end(), false) == shown.end();
+    if (showAll && !anyHidden())
+        return;
+    executeDelayedItemsLayout();
+
+    // What keeps its place on the screen: the selected item while it is in view, else the top.
+    const int selected = selectedItem();
+    const int top = verticalScrollBar()->value();
+    const int page = visibleItemCount();
+    int anchor = topItem();
+    int offset = 0;
+    if (selected > 0 && isItemShown(selected)) {
+        const int place = shownPosition(selected);
+        if (place >= top && place < top + page) {
+            anchor = selected;
+            offset = place - top;
+        }
+    }
+
+    // Nothing to do where every item keeps its state (a minute that changes no row).
+    const auto wanted = [&](int row) {
+        return showAll || (row < int(shown.size()) && shown[size_t(row)]);
+    };
+    int firstChange = 0;
+    while (firstChange < count && wanted(firstChange) == isItemShown(firstChange + 1))
+        ++firstChange;
+    if (firstChange == count)
+        return;
+
+    // Each hidden header section would have the view lay out and repaint its rows again: for
+    // thousands of rows the header is quiet, only the rows that change are touched, and the
+    // view lays out and repaints its rows once at the end.
+    QHeaderView* rows = verticalHeader();
+    {
+        const QSignalBlocker quiet(rows);
+        const bool updates = rows->updatesEnabled();
+        rows->setUpdatesEnabled(false);
+        for (int row = firstChange; row < count; ++row) {
+            const bool hide = !wanted(row);
+            if (rows->isSectionHidden(row) != hide)
+                rows->setSectionHidden(row, hide);
+        }
+        rows->setUpdatesEnabled(updates);
+    }
+    m_shown.clear();
+    m_shownItems.clear();
+    if (!showAll) {
+        m_shown.assign(size_t(count), false);
+        for (int item = 1; item <= count; ++item) {
+            if (item - 1 < int(shown.size()) && shown[size_t(item - 1)]) {
+                m_shown[size_t(item - 1)] = true;
+                m_shownItems.push_back(item);
+            }
+        }
+        m_shownItems.shrink_to_fit();
+    }
+    updateGeometries();
+
+    if (selected > 0 && !isItemShown(selected)) {
+        if (const int nearest = nearestShownItem(selected)) {
+            setSelectedItem(nearest);
+            if (anchor == selected)
+                anchor = nearest;
+        }
+    }
+    if (anchor > 0 && !isItemShown(anchor))
+        anchor = nearestShownItem(anchor);
+    if (anchor > 0)
+        verticalScrollBar()->setValue(std::max(shownPosition(anchor) - offset, 0));
+    // A selected item that was hidden comes into view where its place was not.
+    const int nowSelected = selectedItem();
+    if (nowSelected != selected && nowSelected > 0)
+        ensureVisible(nowSelected);
+    viewport()->update();
 }
 
 int ListView::visibleItemCount() const
@@ -434,10 +556,12 @@ QModelIndex ListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
 {
     // Home and End go to the first and the last row, as in the list views people know;
     // the table has no cell of its own to go to.
-    const int rows = m_model.itemCount();
+    const int rows = shownItemCount();
     if ((action == MoveHome || action == MoveEnd) && rows > 0) {
         const int column = std::max(currentIndex().column(), 0);
-        return m_model.index(action == MoveHome ? 0 : rows - 1, column);
+        const int item = anyHidden() ? m_shownItems[action == MoveHome ? 0 : size_t(rows - 1)]
+                                     : (action == MoveHome ? 1 : rows);
+        return m_model.index(item - 1, column);
     }
     return QTableView::moveCursor(action, modifiers);
 }
@@ -550,6 +674,8 @@ void ListView::drawGrid(QPainter& painter, const QRect& area) const
     painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
     const int left = device(area.left()), top = device(area.top());
     for (int row = firstRow; row <= lastRow; ++row) {
+        if (isRowHidden(row))
+            continue;
         const int y = rowViewportPosition(row) + rowHeight(row) - 1;
         painter.fillRect(QRect(left, device(y), device(right) - left, width), color);
     }

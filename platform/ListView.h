@@ -49,9 +49,28 @@ public:
     // sequence of smallest scrolls ends, with the last of `items` selected.
     void selectInTurn(const std::vector<int>& items);
 
-    // The first item (1-based) at the top of the view, and how many items fit in it whole.
+    // The first item (1-based) at the top of the view (0 when no item is shown), and how many
+    // items fit in it whole.
     int topItem() const;
     int visibleItemCount() const;
+
+    // Hides items from view and shows them again; the model keeps every row, in its order.
+    // `shown` has one entry per item (item i at i - 1), true for an item that is shown; an
+    // empty vector shows every item. The view keeps its place: the selected item, while it is in
+    // view, stays where it is on the screen, else the top item does. A selected item that is
+    // hidden passes its selection to the nearest shown item after it, or else before it, which
+    // takes its place on the screen. With no item shown the selection stays where it is.
+    //
+    // While items are hidden, the operations above count shown items only: ensureVisible and
+    // selectInTurn skip hidden items, and the view scrolls and the keys move over shown items.
+    void setShownItems(const std::vector<bool>& shown);
+    bool isItemShown(int item) const
+    {
+        return m_shown.empty() ? item >= 1 && item <= m_model.itemCount()
+                               : item >= 1 && item <= int(m_shown.size()) && m_shown[item - 1];
+    }
+    // How many items are shown: itemCount() while none is hidden.
+    int shownItemCount() const;
 
     // Fixes the table's background; its text then takes the desktop's text colour only where
     // that is readable on it.
@@ -84,6 +103,12 @@ private:
     // Where a context menu opened from the keyboard appears: below the selected row while it
     // is in view, else at the view's top left corner.
     QPoint keyboardMenuPosition() const;
+    // Where `item` is among the shown items (0-based); for a hidden item, where the next shown
+    // item is.
+    int shownPosition(int item) const;
+    // The nearest shown item at or after `item`, or else before it; 0 when none is shown.
+    int nearestShownItem(int item) const;
+    bool anyHidden() const { return !m_shown.empty(); }
 
     ListViewModel m_model;
     int m_view = 0;
@@ -91,6 +116,10 @@ private:
     std::vector<double> m_columnWidths;
     QColor m_background;
     bool m_applyingPalette = false;
+    // While items are hidden: which are shown, and the shown items (1-based) in order. Both
+    // empty while every item is shown.
+    std::vector<bool> m_shown;
+    std::vector<int> m_shownItems;
 };
 
 // How many device pixels wide a grid line of the table is at a device pixel ratio: one, and

@@ -15,31 +15,34 @@ bool isMarkedRow(const ListViewModel& table, int item)
            table.foreColor(item, FirstMarkedSubItem) == MarkColor;
 }
 
-int findMarkedRow(const ListViewModel& table, int from, JumpDirection direction)
+int findMarkedRow(const ListViewModel& table, int from, JumpDirection direction,
+                  const ShownRow& shown)
 {
     const int count = table.itemCount();
+    const auto hit = [&](int item) { return isMarkedRow(table, item) && (!shown || shown(item)); };
     if (direction == JumpDirection::Down) {
         for (int item = std::max(from + 1, 1); item <= count; ++item) {
-            if (isMarkedRow(table, item))
+            if (hit(item))
                 return item;
         }
     } else {
         for (int item = std::min(from - 1, count); item >= 1; --item) {
-            if (isMarkedRow(table, item))
+            if (hit(item))
                 return item;
         }
     }
     return 0;
 }
 
-JumpResult jumpToMarkedRow(const ListViewModel& table, int selected, JumpDirection direction)
+JumpResult jumpToMarkedRow(const ListViewModel& table, int selected, JumpDirection direction,
+                           const ShownRow& shown)
 {
     JumpResult result;
     if (selected == 0) {
         result.message = UserMessage{MessageIcon::Warning, NoRowSelectedText};
         return result;
     }
-    result.hit = findMarkedRow(table, selected, direction);
+    result.hit = findMarkedRow(table, selected, direction, shown);
     if (result.hit == 0) {
         result.message =
             UserMessage{MessageIcon::Information,

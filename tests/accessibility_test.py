@@ -8,7 +8,8 @@ program in a temporary program folder with a schedule and notes written here. Qt
 accessibility bus (at-spi2-core) on the xcb platform; the test reads and drives the window
 through pyatspi, the client library that screen readers use: the labels with their captions,
 the names of the controls without one, the table (name, size, headers, cells, the selected row,
-the marked cells and the rows on the air), the notes pane (text, caret, selection, the attributes of the red mark) and
+the marked cells and the rows on the air), a second copy started with --only-on-air (the rows
+it shows and the count it tells), the notes pane (text, caret, selection, the attributes of the red mark) and
 a message box (its text and its button).
 
 Exits with 77 (CTest's skip code for this test) when the components are not installed.
@@ -96,6 +97,7 @@ NAMED_CONTROLS = [
     ("filler", "Leiste Hinweis"),
 ]
 
+WINDOW_NAME = "TOLVAR Viewer von Zirbelquast"
 TIMEOUT = 20.0  # seconds, for every wait on the program or the bus
 
 
@@ -322,6 +324,33 @@ def check_search(window, table):
     wait_for("the jump to the marked row above", lambda: list(table.getSelectedRows()) == [0])
 
 
+def check_only_on_air(pyatspi, start):
+    """A second copy started with --only-on-air: only the first row (on the air all day) is
+    shown, and the table says how many rows are shown."""
+    program = start(["--only-on-air"])
+    try:
+        application = find_application(pyatspi, program.pid)
+        window = wait_for("the window on the bus", lambda: [
+            w for w in children(application)
+            if w is not None and w.name == WINDOW_NAME and w.childCount >= 15])[0]
+        accessible = control(window, "table", "Sendeplan")
+        wait_for("the count of the shown rows",
+                 lambda: accessible.description == "1 Zeile angezeigt")
+        # Qt's table interface counts every model row; a hidden row is not showing.
+        table = accessible.queryTable()
+        showing = [r for r in range(table.nRows) if cell(table, r, 0).getState().contains(
+            pyatspi.STATE_SHOWING)]
+        check(showing == [0], "the rows a reader finds showing: %r of %d"
+              % (showing, table.nRows))
+    finally:
+        program.terminate()
+        try:
+            program.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            program.kill()
+            program.wait()
+
+
 def attributes(text, offset):
     run, start, end = text.getAttributes(offset)
     pairs = dict(part.strip().split(":", 1) for part in run.split(";") if ":" in part)
@@ -403,20 +432,24 @@ def in_session(executable):
                      "WAYLAND_DISPLAY"):
             env.pop(name, None)
         stderr_path = os.path.join(work, "stderr.txt")
-        program = subprocess.Popen([os.path.join(folder, "tolvar"), "--on-air"], cwd=work,
-                                   env=env, stdout=subprocess.DEVNULL,
-                                   stderr=open(stderr_path, "w"))
+        def start(arguments):
+            return subprocess.Popen([os.path.join(folder, "tolvar")] + arguments, cwd=work,
+                                    env=env, stdout=subprocess.DEVNULL,
+                                    stderr=open(stderr_path, "a"))
+
+        program = start(["--on-air"])
         application = find_application(pyatspi, program.pid)
         window = wait_for("the window on the bus", lambda: [
             w for w in children(application)
-            if w is not None and w.name == "TOLVAR Viewer von Zirbelquast"
-            and w.childCount >= 15])[0]
+            if w is not None and w.name == WINDOW_NAME and w.childCount >= 15])[0]
 
         steps = [("labels", lambda: check_labels(window)),
                  ("named controls", lambda: check_named_controls(window)),
                  ("table", lambda: check_table(window)),
                  ("table search and jump",
                   lambda: check_search(window, control(window, "table", "Sendeplan").queryTable())),
+                 ("--only-on-air and the count of shown rows",
+                  lambda: check_only_on_air(pyatspi, start)),
                  ("notes pane", lambda: check_notes(window)),
                  ("message box", lambda: check_message_box(application, window))]
         failed = 0

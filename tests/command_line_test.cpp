@@ -27,6 +27,7 @@ private slots:
     void qtOptionsReachTheApplication();
     void scheduleFileInsteadOfTheFolders();
     void onAirAtStart();
+    void onlyOnAirAtStart();
 };
 
 void CommandLineTest::parse_data()
@@ -38,6 +39,8 @@ void CommandLineTest::parse_data()
     QTest::newRow("nothing") << QStringList{} << -1 << "on-air 0, file \"\", rig 127.0.0.1:4532";
     QTest::newRow("--on-air") << QStringList{"--on-air"} << -1
                               << "on-air 1, file \"\", rig 127.0.0.1:4532";
+    QTest::newRow("--only-on-air") << QStringList{"--only-on-air"} << -1
+                                   << "on-air 0, file \"\", rig 127.0.0.1:4532, only on air";
     QTest::newRow("a file") << QStringList{"plan b.csv"} << -1
                             << "on-air 0, file \"plan b.csv\", rig 127.0.0.1:4532";
     QTest::newRow("a file after --")
@@ -98,6 +101,7 @@ void CommandLineTest::parse_data()
         << QStringList{"--onair"} << 2 << "Unbekannte Option: --onair";
     QTest::newRow("unknown short option") << QStringList{"-x"} << 2 << "Unbekannte Option: -x";
     QTest::newRow("a value for a switch") << QStringList{"--on-air=yes"} << 2 << "on-air";
+    QTest::newRow("a value for the filter") << QStringList{"--only-on-air=1"} << 2 << "only-on-air";
     QTest::newRow("two files") << QStringList{"a.csv", "b.csv"} << 2 << "Zu viele Argumente";
     QTest::newRow("an empty file name") << QStringList{""} << 2 << "leer";
 }
@@ -113,8 +117,9 @@ void CommandLineTest::parse()
         QVERIFY2(result.start, qPrintable(result.standardError));
         const StartOptions& o = result.options;
         QCOMPARE(QStringLiteral("on-air %1, file \"%2\", rig %3")
-                     .arg(o.onAir)
-                     .arg(o.scheduleFile, o.rig.text()),
+                         .arg(o.onAir)
+                         .arg(o.scheduleFile, o.rig.text()) +
+                     (o.onlyOnAir ? QStringLiteral(", only on air") : QString()),
                  expected);
         return;
     }
@@ -440,6 +445,46 @@ void CommandLineTest::onAirAtStart()
     QVERIFY(writeFile(folder.filePath("tolvar.csv"), "kHz;Zeit UTC\r\n6000;bald\r\n"));
     run = folder.run(options);
     QVERIFY2(run.finished && run.exitCode == 0, describe(run));
+    QVERIFY2(run.lines.filter(QStringLiteral("MESSAGE")).isEmpty(), describe(run));
+    QVERIFY2(run.errorOutput.contains(QStringLiteral("Keine Sendezeiten in der Datei gefunden.")),
+             describe(run));
+}
+
+// With --only-on-air the window opens showing only the rows on air now or within the hour, with
+// the marking on, on the real clock: rows of the whole day are on air at any time, a slot that
+// ends at midnight before it starts and days that say nothing readable never are.
+void CommandLineTest::onlyOnAirAtStart()
+{
+    ProgramFolder folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(writeFile(folder.filePath("tolvar.csv"), "kHz;Zeit UTC;Tage\r\n"
+                                                     "6000;0000-2400;\r\n"
+                                                     "6010;2400-0100;\r\n"
+                                                     "6020;0000-2400;irr\r\n"
+                                                     "6030;0000-2400;plans Mo\r\n"));
+    QVERIFY(writeFile(folder.filePath("read.txt"), "NOTES"));
+    RunOptions options;
+    options.rows = true;
+    ProgramRun run = folder.run(options);
+    QVERIFY2(run.finished && run.exitCode == 0, describe(run));
+    QCOMPARE(run.lines.filter(QStringLiteral("SHOWN ")), QStringList{"SHOWN 1 2 3 4 | "});
+
+    options.arguments = {QStringLiteral("--only-on-air")};
+    run = folder.run(options);
+    QVERIFY2(run.finished && run.exitCode == 0, describe(run));
+    QCOMPARE(run.lines.filter(QStringLiteral("SHOWN ")),
+             QStringList{"SHOWN 1 3 | 2 Zeilen angezeigt"});
+    QCOMPARE(run.lines.filter(QStringLiteral("ROW ")),
+             (QStringList{"ROW 1 Auf Sendung bis 24:00 UTC",
+                          "ROW 3 Unregelmäßig auf Sendung bis 24:00 UTC"}));
+    QVERIFY2(run.lines.filter(QStringLiteral("MESSAGE")).isEmpty(), describe(run));
+
+    // No time in the file: the marking cannot go on, nor the filter; every row is shown and
+    // standard error says why.
+    QVERIFY(writeFile(folder.filePath("tolvar.csv"), "kHz;Zeit UTC\r\n6000;bald\r\n"));
+    run = folder.run(options);
+    QVERIFY2(run.finished && run.exitCode == 0, describe(run));
+    QCOMPARE(run.lines.filter(QStringLiteral("SHOWN ")), QStringList{"SHOWN 1 | "});
     QVERIFY2(run.lines.filter(QStringLiteral("MESSAGE")).isEmpty(), describe(run));
     QVERIFY2(run.errorOutput.contains(QStringLiteral("Keine Sendezeiten in der Datei gefunden.")),
              describe(run));

@@ -8,6 +8,8 @@
 //   TABLE <rows> <columns>    the schedule table, after the first paint
 //   ROW <row> <description>   with TOLVAR_PROBE_ROWS=1, after the TABLE line: each row (1-based)
 //                             whose first cell has an accessible description, and that text
+//   SHOWN <rows> | <description>  with TOLVAR_PROBE_ROWS=1, after the ROW lines: the rows
+//                             (1-based) that the table shows, and the table's description
 //   NOTES <characters>        the notes pane's text length, after the first paint, read through
 //                             the accessibility text interface as a screen reader reads it
 //   SEARCH <term> <selected>  after typing <term> into txtSearch and clicking cmdSearch
@@ -48,6 +50,7 @@
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QStylePlugin>
+#include <QTableView>
 #include <QTimer>
 #include <cstdio>
 
@@ -154,6 +157,14 @@ private:
                 if (!description.isEmpty())
                     say(QStringLiteral("ROW %1 %2").arg(row + 1).arg(description));
             }
+            QStringList shown;
+            auto* rows = qobject_cast<QTableView*>(table);
+            for (int row = 0; row < model->rowCount(); ++row) {
+                if (!rows || !rows->isRowHidden(row))
+                    shown << QString::number(row + 1);
+            }
+            say(QStringLiteral("SHOWN %1 | %2")
+                    .arg(shown.join(u' '), table->accessibleDescription()));
         }
         if (QAccessibleTextInterface* notes = notesText(form))
             say(QStringLiteral("NOTES %1").arg(notes->characterCount()));
