@@ -10,8 +10,9 @@ class RowStatus;
 
 // The on-air marking: while it is on, every row on air at the current UTC minute, or starting
 // within the next hour, shows a cue and says so to screen readers (with the local time from
-// the window's clock), and the marking follows that clock from minute to minute. Its checkable menu entry (Ctrl+J) switches it; `--on-air` switches it on at a start.
-// It is off otherwise, and stores nothing.
+// the window's clock), and the marking follows that clock from minute to minute. Its checkable
+// menu entry (Ctrl+J) switches it; `--on-air` switches it on at a start. It is off otherwise,
+// and stores nothing.
 class OnAirMarking : public QObject {
     Q_OBJECT
 public:
