@@ -335,7 +335,9 @@ void RigClientTest::readsFrequency()
     connect(&client, &RigClient::readFailed, this,
             [&](const QString& message) { readMessages << message; });
     client.readFrequency();
-    QTRY_COMPARE_WITH_TIMEOUT(read, QList<quint64>{145000000}, SignalWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(read.size() + readMessages.size(), 1, SignalWaitMs);
+    QVERIFY2(readMessages.isEmpty(), qPrintable(readMessages.join(u'\n')));
+    QCOMPARE(read, QList<quint64>{145000000});
 
     client.tune(9420000);
     client.readFrequency();
