@@ -325,8 +325,8 @@ def check_search(window, table):
 
 
 def check_only_on_air(pyatspi, start):
-    """A second copy started with --only-on-air: only the first row (on the air all day) is
-    shown, and the table says how many rows are shown."""
+    """A second copy started with --only-on-air: only the first row (on the air all day) and
+    the last (starting within the hour) are shown, and the table says how many rows are shown."""
     program = start(["--only-on-air"])
     try:
         application = find_application(pyatspi, program.pid)
@@ -335,12 +335,12 @@ def check_only_on_air(pyatspi, start):
             if w is not None and w.name == WINDOW_NAME and w.childCount >= 15])[0]
         accessible = control(window, "table", "Sendeplan")
         wait_for("the count of the shown rows",
-                 lambda: accessible.description == "1 Zeile angezeigt")
+                 lambda: accessible.description == "2 Zeilen angezeigt")
         # Qt's table interface counts every model row; a hidden row is not showing.
         table = accessible.queryTable()
         showing = [r for r in range(table.nRows) if cell(table, r, 0).getState().contains(
             pyatspi.STATE_SHOWING)]
-        check(showing == [0], "the rows a reader finds showing: %r of %d"
+        check(showing == [0, len(ROWS) - 1], "the rows a reader finds showing: %r of %d"
               % (showing, table.nRows))
     finally:
         program.terminate()

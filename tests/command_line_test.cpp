@@ -475,8 +475,8 @@ void CommandLineTest::onlyOnAirAtStart()
     QCOMPARE(run.lines.filter(QStringLiteral("SHOWN ")),
              QStringList{"SHOWN 1 3 | 2 Zeilen angezeigt"});
     QCOMPARE(run.lines.filter(QStringLiteral("ROW ")),
-             (QStringList{"ROW 1 Auf Sendung bis 24:00 UTC",
-                          "ROW 3 Unregelmäßig auf Sendung bis 24:00 UTC"}));
+             (QStringList{"ROW 1 Rund um die Uhr auf Sendung",
+                          "ROW 3 Unregelmäßig rund um die Uhr auf Sendung"}));
     QVERIFY2(run.lines.filter(QStringLiteral("MESSAGE")).isEmpty(), describe(run));
 
     // No time in the file: the marking cannot go on, nor the filter; every row is shown and
