@@ -104,7 +104,7 @@ void RadioTuning::searchReadFrequency()
 {
     if (!m_frequencyToSearch)
         return;
-    if (m_messageOpen || QApplication::activeModalWidget()) {
+    if (m_messageOpen || m_messages.isShowing() || QApplication::activeModalWidget()) {
         // The search may show a box of its own: it waits until the open one is closed.
         QTimer::singleShot(WaitForBoxMs, this, &RadioTuning::searchReadFrequency);
         return;
@@ -150,8 +150,8 @@ void RadioTuning::showWaitingMessage()
 {
     if (m_messageOpen || m_waitingMessage.isEmpty())
         return;
-    if (QApplication::activeModalWidget()) {
-        // Another box is open: the message waits until it is closed.
+    if (m_messages.isShowing() || QApplication::activeModalWidget()) {
+        // Another box is open (or still closing): the message waits until it is closed.
         QTimer::singleShot(WaitForBoxMs, this, &RadioTuning::showWaitingMessage);
         return;
     }

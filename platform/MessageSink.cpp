@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-void QtMessageSink::show(MessageIcon icon, const QString& text)
+void QtMessageSink::present(MessageIcon icon, const QString& text)
 {
     QWidget* parent = m_over && m_over->isVisible() ? m_over : nullptr;
     QMessageBox box(parent);

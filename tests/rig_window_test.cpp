@@ -96,8 +96,11 @@ QString tuneEntry(QMenu* menu)
 // after a while), so signals arrive meanwhile. Records how many boxes were open at once.
 class BlockingMessageSink : public MessageSink {
 public:
-    using MessageSink::show;
-    void show(MessageIcon icon, const QString& text) override
+    QStringList shown;
+    int mostOpenAtOnce = 0;
+
+protected:
+    void present(MessageIcon icon, const QString& text) override
     {
         shown << describe(icon, text);
         ++m_open;
@@ -107,8 +110,6 @@ public:
         loop.exec();
         --m_open;
     }
-    QStringList shown;
-    int mostOpenAtOnce = 0;
 
 private:
     int m_open = 0;

@@ -17,8 +17,12 @@ class HoldingMessageSink : public QtMessageSink {
 public:
     explicit HoldingMessageSink(int holdMs) : m_holdMs(holdMs) {}
 
-    using MessageSink::show;
-    void show(MessageIcon icon, const QString& text) override
+    std::vector<UserMessage> messages;
+    int mostOpenAtOnce = 0;
+    std::function<void()> underBox;
+
+protected:
+    void present(MessageIcon icon, const QString& text) override
     {
         messages.push_back({icon, text});
         ++m_open;
@@ -33,13 +37,9 @@ public:
                     messageBox->done(QMessageBox::Ok);
             });
         });
-        QtMessageSink::show(icon, text);
+        QtMessageSink::present(icon, text);
         --m_open;
     }
-
-    std::vector<UserMessage> messages;
-    int mostOpenAtOnce = 0;
-    std::function<void()> underBox;
 
 private:
     int m_holdMs;

@@ -8,7 +8,11 @@
 class RecordingMessageSink : public MessageSink {
 public:
     using Message = UserMessage;
-    using MessageSink::show;
-    void show(MessageIcon icon, const QString& text) override { messages.push_back({icon, text}); }
     std::vector<Message> messages;
+
+protected:
+    void present(MessageIcon icon, const QString& text) override
+    {
+        messages.push_back({icon, text});
+    }
 };
