@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Renders the real window under Xvfb with the bundled sample files and saves it as
-# docs/screenshot.png, and a second time started with --on-air after a search (typed by the
-# tests' probe plugin) as docs/screenshot-on-air.png.  Usage: scripts/screenshot.sh [build-folder]
+# docs/screenshot.png, a second time started with --on-air after a search (typed by the
+# tests' probe plugin) as docs/screenshot-on-air.png, and a third time started with
+# --only-on-air as docs/screenshot-on-now.png.  Usage: scripts/screenshot.sh [build-folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build/default}"
@@ -44,3 +45,7 @@ shot docs/screenshot.png --
 shot docs/screenshot-on-air.png QT_PLUGIN_PATH="$PWD/$build/probe" QT_STYLE_OVERRIDE=tolvarprobe \
     TOLVAR_PROBE_SEARCH=Tamarind FAKETIME="@2026-12-14 13:10:00" TZ=UTC \
     LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 -- --on-air
+# The "on now" list: started with --only-on-air at the same minute, only the rows on air (tinted)
+# or starting within the hour (an outlined bar) are shown.
+shot docs/screenshot-on-now.png FAKETIME="@2026-12-14 13:10:00" TZ=UTC \
+    LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 -- --only-on-air
