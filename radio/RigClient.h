@@ -25,13 +25,13 @@ class QTimer;
 // lookup. The name lookup times out after ConnectTimeoutMs; then every address the name stands
 // for, in the order the lookup gave them, gets a connection attempt of its own of
 // ConnectTimeoutMs, so that an address that does not answer cannot hide the next one (a name of
-// n addresses takes at most (n + 1) × ConnectTimeoutMs to fail to connect). The answer times out after AnswerTimeoutMs. One command at
-// most is in flight: a frequency asked for meanwhile is kept (only the newest) and sent once the
-// answer has come, so the radio ends on the last frequency asked for. After a command that was not
-// answered in time, or answered with something that is not the protocol, the connection is
-// closed, so that a late answer is never taken for the answer to a later command; otherwise the
-// connection stays open while the daemon keeps it, and is opened again when the daemon has
-// closed it.
+// n addresses takes at most (n + 1) × ConnectTimeoutMs to fail to connect). The answer times out
+// after AnswerTimeoutMs. One command at most is in flight: a frequency asked for meanwhile is kept
+// (only the newest) and sent once the answer has come, so the radio ends on the last frequency
+// asked for. After a command that was not answered in time, or answered with something that is not
+// the protocol, the connection is closed, so that a late answer is never taken for the answer to a
+// later command; otherwise the connection stays open while the daemon keeps it, and is opened again
+// when the daemon has closed it.
 //
 // Signals. A request that the client takes up (a tune() while it is idle, or the frequency that
 // waited, when its turn comes) ends in exactly one signal: tuned() when the daemon answered
