@@ -26,8 +26,8 @@ private slots:
     void realProgramWithoutWindow();
     void qtOptionsReachTheApplication();
     void scheduleFileInsteadOfTheFolders();
+    void onAirAtStart_data();
     void onAirAtStart();
-    void onlyOnAirAtStart();
 };
 
 void CommandLineTest::parse_data()
@@ -415,46 +415,32 @@ void CommandLineTest::scheduleFileInsteadOfTheFolders()
     QCOMPARE(run.lines.filter(QStringLiteral("TABLE ")), QStringList{"TABLE 0 0"});
 }
 
-// With --on-air the rows on air now are marked from the start, on the real clock: a slot of
-// the whole day is on air at any time, one that ends at midnight before it starts never is.
-void CommandLineTest::onAirAtStart()
+void CommandLineTest::onAirAtStart_data()
 {
-    ProgramFolder folder;
-    QVERIFY(folder.isValid());
-    QVERIFY(writeFile(folder.filePath("tolvar.csv"), "kHz;Zeit UTC;Tage\r\n"
-                                                     "6000;0000-2400;\r\n"
-                                                     "6010;0000-2400;irr\r\n"
-                                                     "6020;2400-0100;\r\n"
-                                                     "6030;0000-2400;plans Mo\r\n"));
-    QVERIFY(writeFile(folder.filePath("read.txt"), "NOTES"));
-    RunOptions options;
-    options.rows = true;
-    ProgramRun run = folder.run(options);
-    QVERIFY2(run.finished && run.exitCode == 0, describe(run));
-    QCOMPARE(run.lines.filter(QStringLiteral("ROW ")), QStringList{}); // off unless asked for
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("notes"); // the first cells' notes, "ROW <row> <notes>"
+    QTest::addColumn<QString>("shown");     // the shown rows and the table's description
 
-    options.arguments = {QStringLiteral("--on-air")};
-    run = folder.run(options);
-    QVERIFY2(run.finished && run.exitCode == 0, describe(run));
-    QCOMPARE(run.lines.filter(QStringLiteral("ROW ")),
-             (QStringList{"ROW 1 Rund um die Uhr auf Sendung",
-                          "ROW 2 Unregelmäßig rund um die Uhr auf Sendung"}));
-    QVERIFY2(!run.errorOutput.contains(QStringLiteral("Sendezeiten")), describe(run));
-
-    // No time in the file: no box before the window, a line on standard error instead.
-    QVERIFY(writeFile(folder.filePath("tolvar.csv"), "kHz;Zeit UTC\r\n6000;bald\r\n"));
-    run = folder.run(options);
-    QVERIFY2(run.finished && run.exitCode == 0, describe(run));
-    QVERIFY2(run.lines.filter(QStringLiteral("MESSAGE")).isEmpty(), describe(run));
-    QVERIFY2(run.errorOutput.contains(QStringLiteral("Keine Sendezeiten in der Datei gefunden.")),
-             describe(run));
+    const QStringList allDay{"ROW 1 Rund um die Uhr auf Sendung",
+                             "ROW 3 Unregelmäßig rund um die Uhr auf Sendung"};
+    QTest::newRow("neither: off unless asked for")
+        << QStringList{} << QStringList{} << "SHOWN 1 2 3 4 | ";
+    QTest::newRow("--on-air marks") << QStringList{"--on-air"} << allDay << "SHOWN 1 2 3 4 | ";
+    QTest::newRow("--only-on-air marks and hides")
+        << QStringList{"--only-on-air"} << allDay << "SHOWN 1 3 | 2 Zeilen angezeigt";
 }
 
-// With --only-on-air the window opens showing only the rows on air now or within the hour, with
-// the marking on, on the real clock: rows of the whole day are on air at any time, a slot that
-// ends at midnight before it starts and days that say nothing readable never are.
-void CommandLineTest::onlyOnAirAtStart()
+// With --on-air the rows on air now are marked from the start, with --only-on-air they are the
+// only rows shown besides those starting within the hour, on the real clock: rows of the whole
+// day are on air at any time, a slot that ends at midnight before it starts and days that say
+// nothing readable never are. A file without times shows no box before the window but says so
+// on standard error, and every row stays shown.
+void CommandLineTest::onAirAtStart()
 {
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, notes);
+    QFETCH(QString, shown);
+
     ProgramFolder folder;
     QVERIFY(folder.isValid());
     QVERIFY(writeFile(folder.filePath("tolvar.csv"), "kHz;Zeit UTC;Tage\r\n"
@@ -465,22 +451,16 @@ void CommandLineTest::onlyOnAirAtStart()
     QVERIFY(writeFile(folder.filePath("read.txt"), "NOTES"));
     RunOptions options;
     options.rows = true;
+    options.arguments = arguments;
     ProgramRun run = folder.run(options);
     QVERIFY2(run.finished && run.exitCode == 0, describe(run));
-    QCOMPARE(run.lines.filter(QStringLiteral("SHOWN ")), QStringList{"SHOWN 1 2 3 4 | "});
-
-    options.arguments = {QStringLiteral("--only-on-air")};
-    run = folder.run(options);
-    QVERIFY2(run.finished && run.exitCode == 0, describe(run));
-    QCOMPARE(run.lines.filter(QStringLiteral("SHOWN ")),
-             QStringList{"SHOWN 1 3 | 2 Zeilen angezeigt"});
-    QCOMPARE(run.lines.filter(QStringLiteral("ROW ")),
-             (QStringList{"ROW 1 Rund um die Uhr auf Sendung",
-                          "ROW 3 Unregelmäßig rund um die Uhr auf Sendung"}));
+    QCOMPARE(run.lines.filter(QStringLiteral("ROW ")), notes);
+    QCOMPARE(run.lines.filter(QStringLiteral("SHOWN ")), QStringList{shown});
     QVERIFY2(run.lines.filter(QStringLiteral("MESSAGE")).isEmpty(), describe(run));
+    QVERIFY2(!run.errorOutput.contains(QStringLiteral("Sendezeiten")), describe(run));
+    if (arguments.isEmpty())
+        return;
 
-    // No time in the file: the marking cannot go on, nor the filter; every row is shown and
-    // standard error says why.
     QVERIFY(writeFile(folder.filePath("tolvar.csv"), "kHz;Zeit UTC\r\n6000;bald\r\n"));
     run = folder.run(options);
     QVERIFY2(run.finished && run.exitCode == 0, describe(run));
