@@ -98,10 +98,15 @@ void RowFilter::markingSwitched(bool on)
 
 void RowFilter::clockTicked()
 {
-    // The marking has judged the rows at this tick already; within a minute nothing changes
-    // and the rows stay as they are.
-    if (m_onAirOnly)
-        apply(Change::Followed);
+    if (!m_onAirOnly)
+        return;
+    // The marking has judged the rows at this tick already; within a minute nothing changes,
+    // so the rows are gone through once a minute, not at every tick.
+    const schedule::AirInstant now = schedule::AirInstant::fromSystemTime(m_clock.systemTimeUtc());
+    if (now == m_followedMinute)
+        return;
+    m_followedMinute = now;
+    apply(Change::Followed);
 }
 
 void RowFilter::marksChanged(const QList<int>& roles)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <vector>
 
+#include "schedule/OnAir.h"
+
 class Clock;
 class ListView;
 class OnAirMarking;
@@ -71,4 +73,6 @@ private:
     bool m_onAirOnly = false;
     // The count the table's description told last; -1 before the first filter.
     int m_toldCount = -1;
+    // The minute the on-air filter last followed the clock to.
+    schedule::AirInstant m_followedMinute;
 };
