@@ -97,8 +97,19 @@ public:
     }
 
 private:
-    // Sends `command` over a connection of our own and returns the line that answers it.
+    // Sends `command` over a connection of our own and returns the line that answers it. rigctld
+    // 4.5 now and then resets a connection that arrives just as another one closes, before it
+    // has read the command; such a connection is tried again (the commands sent here can be
+    // repeated without harm).
     QByteArray ask(const QByteArray& command) const
+    {
+        QByteArray answer;
+        for (int attempt = 0; attempt < 3 && answer.isEmpty(); ++attempt)
+            answer = askOnce(command);
+        return answer;
+    }
+
+    QByteArray askOnce(const QByteArray& command) const
     {
         QTcpSocket socket;
         socket.connectToHost(m_address, m_port);
@@ -111,6 +122,8 @@ private:
             if (socket.bytesAvailable() > 0 ||
                 socket.waitForReadyRead(int(deadline.remainingTime())))
                 answer += socket.readAll();
+            else if (socket.state() != QAbstractSocket::ConnectedState)
+                break; // reset or closed by the daemon
         }
         socket.disconnectFromHost();
         return answer;
