@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -21,6 +22,7 @@
 
 #include "platform/ColorNumber.h"
 #include "platform/FocusFrame.h"
+#include "platform/ListViewAccessible.h"
 #include "platform/Twips.h"
 
 namespace {
@@ -218,6 +220,7 @@ protected:
 
 ListView::ListView(QWidget* parent) : QTableView(parent)
 {
+    ListViewAccessible::installFactory();
     setHorizontalHeader(new HeaderView(Qt::Horizontal, this));
     setItemDelegate(new CellDelegate(this));
     setModel(&m_model);
@@ -393,6 +396,13 @@ int ListView::shownPosition(int item) const
                m_shownItems.begin());
 }
 
+int ListView::shownItemAt(int position) const
+{
+    if (position < 0 || position >= shownItemCount())
+        return 0;
+    return anyHidden() ? m_shownItems[size_t(position)] : position + 1;
+}
+
 int ListView::nearestShownItem(int item) const
 {
     if (!anyHidden())
@@ -519,6 +529,45 @@ void ListView::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+// QTableView would name the cells by their model rows; the table's accessible interface
+// (ListViewAccessible) numbers the shown rows only, so the view announces them itself.
+void ListView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+
+    if (QAccessible::isActive() && current.isValid()) {
+        const int child =
+            ListViewAccessible::childIndex(*this, current.row() + 1, current.column());
+        if (child >= 0) {
+            QAccessibleEvent focus(this, QAccessible::Focus);
+            focus.setChild(child);
+            QAccessible::updateAccessibility(&focus);
+        }
+    }
+    QAbstractItemView::currentChanged(current, previous);
+}
+
+void ListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    if (QAccessible::isActive()) {
+        // One event each way names the first cell, as the table view does.
+        const auto announce = [this](const QItemSelection& cells, QAccessible::Event type) {
+            const QModelIndex first = cells.indexes().value(0);
+            const int child =
+                first.isValid()
+                    ? ListViewAccessible::childIndex(*this, first.row() + 1, first.column())
+                    : -1;
+            if (child < 0)
+                return;
+            QAccessibleEvent event(this, type);
+            event.setChild(child);
+            QAccessible::updateAccessibility(&event);
+        };
+        announce(selected, QAccessible::SelectionAdd);
+        announce(deselected, QAccessible::SelectionRemove);
+    }
+    QAbstractItemView::selectionChanged(selected, deselected);
 }
 
 void ListView::contextMenuEvent(QContextMenuEvent* event)

@@ -71,6 +71,11 @@ public:
     }
     // How many items are shown: itemCount() while none is hidden.
     int shownItemCount() const;
+    // Where `item` is among the shown items (0-based); for a hidden item, where the next shown
+    // item is.
+    int shownPosition(int item) const;
+    // The shown item (1-based) at `position` among the shown items (0-based); 0 outside them.
+    int shownItemAt(int position) const;
 
     // Fixes the table's background; its text then takes the desktop's text colour only where
     // that is readable on it.
@@ -92,6 +97,10 @@ protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     bool viewportEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // The table's focus and selection are announced by the cell's place among the shown rows.
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected,
+                          const QItemSelection& deselected) override;
 
 private:
     void applyFont();
@@ -103,9 +112,6 @@ private:
     // Where a context menu opened from the keyboard appears: below the selected row while it
     // is in view, else at the view's top left corner.
     QPoint keyboardMenuPosition() const;
-    // Where `item` is among the shown items (0-based); for a hidden item, where the next shown
-    // item is.
-    int shownPosition(int item) const;
     // The nearest shown item at or after `item`, or else before it; 0 when none is shown.
     int nearestShownItem(int item) const;
     bool anyHidden() const { return !m_shown.empty(); }

@@ -325,6 +325,8 @@ def check_search(window, table):
 
 
 def check_only_on_air(pyatspi, start):
+    from gi.repository import GLib
+
     """A second copy started with --only-on-air: only the first row (on the air all day) and
     the last (starting within the hour) are shown, and the table says how many rows are shown."""
     program = start(["--only-on-air"])
@@ -336,12 +338,34 @@ def check_only_on_air(pyatspi, start):
         accessible = control(window, "table", "Sendeplan")
         wait_for("the count of the shown rows",
                  lambda: accessible.description == "2 Zeilen angezeigt")
-        # Qt's table interface counts every model row; a hidden row is not showing.
+        # The table has the shown rows only: the reader counts, reads and walks those.
         table = accessible.queryTable()
-        showing = [r for r in range(table.nRows) if cell(table, r, 0).getState().contains(
-            pyatspi.STATE_SHOWING)]
-        check(showing == [0, len(ROWS) - 1], "the rows a reader finds showing: %r of %d"
-              % (showing, table.nRows))
+        check(table.nRows == 2, "2 rows shown, read %d" % table.nRows)
+        texts = [[cell(table, r, c).name for c in range(len(HEADERS))] for r in range(2)]
+        check(texts == [ROWS[0], ROWS[-1]], "the shown rows read %r" % texts)
+        check(accessible.childCount == 3 * len(HEADERS),
+              "headers and two rows of cells as children: %d" % accessible.childCount)
+        last = accessible.getChildAtIndex(accessible.childCount - 1)
+        check(last.name == ROWS[-1][-1], "the last child is the last shown cell: %r" % last.name)
+        check(COMING_UP.fullmatch(cell(table, 1, 0).description),
+              "the second shown row is coming up: %r" % cell(table, 1, 0).description)
+        # A search selects the last hit; the reader hears the focus move to it, named by its
+        # place among the shown rows.
+        focused = []
+        listener = lambda event: focused.append(event.source)
+        pyatspi.Registry.registerEventListener(listener, "object:state-changed:focused")
+        try:
+            set_text(window, "Suchbegriff Frequenz oder Station", ROWS[-1][0])
+            press(window, "Frequenz/Station Suchen")
+            wait_for("the hit to be selected", lambda: list(table.getSelectedRows()) == [1])
+            def heard():
+                GLib.MainContext.default().iteration(False)
+                return [table.getRowAtIndex(source.getIndexInParent()) for source in focused
+                        if source is not None and source.name == ROWS[-1][0]]
+            rows = wait_for("the focus on the hit", heard)
+            check(rows[-1] == 1, "the focused hit is the second shown row: %r" % rows)
+        finally:
+            pyatspi.Registry.deregisterEventListener(listener, "object:state-changed:focused")
     finally:
         program.terminate()
         try:

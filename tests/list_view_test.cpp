@@ -1,4 +1,5 @@
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDeadlineTimer>
@@ -177,6 +178,8 @@ private slots:
     void keysMoveTheSelectionByRows_data();
     void keysMoveTheSelectionByRows();
     void copyPutsTheRowOnTheClipboard();
+    void screenReaderReadsTheShownRows_data();
+    void screenReaderReadsTheShownRows();
     void tooltipShowsOnlyCutTexts();
     void focusShowsAsAFrame();
     void textStaysReadableOnTheWhiteTable_data();
@@ -316,6 +319,65 @@ void ListViewTest::copyPutsTheRowOnTheClipboard()
         QTest::keyClick(&table.view, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(clipboard->text(), expected);
     }
+}
+
+void ListViewTest::screenReaderReadsTheShownRows_data()
+{
+    QTest::addColumn<std::vector<bool>>("shown"); // empty: every row
+    QTest::addColumn<int>("select");
+    QTest::addColumn<std::vector<int>>("rows"); // the items a reader finds, in order
+    QTest::addColumn<int>("selectedRow");       // where a reader finds the selected item
+
+    QTest::newRow("every row") << std::vector<bool>{} << 3 << std::vector<int>{1, 2, 3, 4, 5, 6}
+                               << 2;
+    QTest::newRow("some hidden") << std::vector<bool>{true, false, true, false, false, true} << 6
+                                 << std::vector<int>{1, 3, 6} << 2;
+    QTest::newRow("none shown") << std::vector<bool>(6, false) << 0 << std::vector<int>{} << -1;
+}
+
+// The table's accessible interface has the shown rows only, numbered by their place among
+// them: its cells, its children and the selected row.
+void ListViewTest::screenReaderReadsTheShownRows()
+{
+    QFETCH(std::vector<bool>, shown);
+    QFETCH(int, select);
+    QFETCH(std::vector<int>, rows);
+    QFETCH(int, selectedRow);
+
+    ShownTable table(6);
+    table.view.horizontalHeader()->setVisible(true);
+    table.view.setShownItems(shown);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&table.view);
+    QAccessibleTableInterface* reader = accessible->tableInterface();
+    QVERIFY(reader);
+    const int columns = 7;
+    QCOMPARE(reader->rowCount(), int(rows.size()));
+    QCOMPARE(reader->columnCount(), columns);
+    QCOMPARE(reader->cellAt(int(rows.size()), 0), nullptr);
+    for (int row = 0; row < int(rows.size()); ++row) {
+        QAccessibleInterface* cell = reader->cellAt(row, 4);
+        QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("%1.4").arg(rows[size_t(row)]));
+        QCOMPARE(cell->tableCellInterface()->rowIndex(), row);
+        QCOMPARE(cell->tableCellInterface()->columnHeaderCells().value(0)->text(QAccessible::Name),
+                 QStringLiteral("Station"));
+    }
+    // The header row, then the cells: each child knows its own place.
+    QCOMPARE(accessible->childCount(), (int(rows.size()) + 1) * columns);
+    QCOMPARE(accessible->child(4)->role(), QAccessible::ColumnHeader);
+    for (int index = 0; index < accessible->childCount(); ++index)
+        QCOMPARE(accessible->indexOfChild(accessible->child(index)), index);
+
+    if (select == 0)
+        return;
+    // (The focus events that name the row are read from the desktop's accessibility bus in
+    // accessibility_test: the offscreen platform has none.)
+    table.view.setSelectedItem(select);
+    QAccessibleInterface* focused = accessible->focusChild();
+    QVERIFY(focused);
+    QCOMPARE(focused->text(QAccessible::Name), QString::number(select));
+    QCOMPARE(focused->tableCellInterface()->rowIndex(), selectedRow);
+    QCOMPARE(reader->selectedRows(), QList<int>{selectedRow});
+    QVERIFY(reader->isRowSelected(selectedRow));
 }
 
 void ListViewTest::tooltipShowsOnlyCutTexts()
