@@ -5,6 +5,7 @@
 
 #include <QImageReader>
 #include <QPainter>
+#include <QWidget>
 
 namespace background {
 
@@ -26,6 +27,36 @@ QSize reach(const QRect& rect)
     return QSize(rect.right() + 1, rect.bottom() + 1);
 }
 
+// Whether Qt leaves the area of `widget` out of its parent's paints: it paints all of it.
+bool paintsWholly(const QWidget& widget)
+{
+    if (widget.graphicsEffect())
+        return false;
+    if (widget.testAttribute(Qt::WA_OpaquePaintEvent) || widget.testAttribute(Qt::WA_PaintOnScreen))
+        return true;
+    if (!widget.autoFillBackground())
+        return false;
+    const QBrush& fill = widget.palette().brush(widget.backgroundRole());
+    return fill.style() != Qt::NoBrush && fill.isOpaque();
+}
+
+// The part of `widget` that its visible controls paint wholly, in its own coordinates.
+QRegion coveredByControls(const QWidget& widget)
+{
+    QRegion covered;
+    for (QObject* object : widget.children()) {
+        const auto* control = qobject_cast<const QWidget*>(object);
+        if (!control || !control->isVisibleTo(&widget) || control->isWindow())
+            continue;
+        QRegion part =
+            paintsWholly(*control) ? QRegion(control->rect()) : coveredByControls(*control);
+        if (!control->mask().isEmpty())
+            part &= control->mask();
+        covered += part.translated(control->pos());
+    }
+    return covered & widget.rect();
+}
+
 QImage imageOver(void* pixels, int width, int height, qsizetype bytesPerLine)
 {
     return QImage(static_cast<uchar*>(pixels), width, height, bytesPerLine, QImage::Format_RGB32);
@@ -35,22 +66,29 @@ QImage imageOver(void* pixels, int width, int height, qsizetype bytesPerLine)
 
 Decoded decodeTopLeft(const QString& path, QSize area)
 {
+    return decodeArea(path, QRect(QPoint(0, 0), area), true);
+}
+
+Decoded decodeArea(const QString& path, const QRect& area, bool onBulkStorage)
+{
     QImageReader reader(path);
     Decoded decoded;
     decoded.pictureSize = reader.size();
-    const QSize clip = area.boundedTo(decoded.pictureSize);
+    const QRect clip = area.intersected(QRect(QPoint(0, 0), decoded.pictureSize));
     if (!decoded.pictureSize.isValid() || clip.isEmpty())
         return decoded;
-    reader.setClipRect(QRect(QPoint(0, 0), clip));
+    reader.setClipRect(clip);
     // The reader decodes into an image of the size and format it produces, else makes its own.
     const qsizetype bytesPerLine = qsizetype(clip.width()) * 4;
     const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(clip.height());
-    auto storage = std::make_shared<PixelStorage>();
+    auto storage = onBulkStorage ? std::make_shared<PixelStorage>() : nullptr;
     QImage image;
     try {
-        storage->block = bulk::allocate(bytes);
-        bulk::trim(storage->block, bytes);
-        image = imageOver(storage->block.data, clip.width(), clip.height(), bytesPerLine);
+        if (storage) {
+            storage->block = bulk::allocate(bytes);
+            bulk::trim(storage->block, bytes);
+            image = imageOver(storage->block.data, clip.width(), clip.height(), bytesPerLine);
+        }
     } catch (const std::bad_alloc&) {
         storage.reset();
     }
@@ -76,6 +114,11 @@ bool inBandOrder(const QRect* first, const QRect* last)
             return false;
     }
     return true;
+}
+
+QRegion uncoveredArea(const QWidget& window)
+{
+    return QRegion(window.rect()) - coveredByControls(window);
 }
 
 Picture::Picture(QString path) : m_path(std::move(path)) {}
@@ -190,7 +233,7 @@ void Picture::draw(QPainter& painter, const QRegion& region, const QColor& groun
     if (!needed.isEmpty()) {
         const QRect bounds = needed.boundingRect();
         if (!covers(m_decoded.size(), reach(bounds)) && !needed.subtracted(m_keptRegion).isEmpty())
-            decode(m_asked.expandedTo(reach(bounds))); // the whole window, kept whole from now on
+            mend(needed.subtracted(m_keptRegion), bounds);
         if (covers(m_decoded.size(), reach(bounds))) {
             painter.drawImage(bounds.topLeft(), m_decoded, bounds);
         } else {
@@ -205,12 +248,49 @@ void Picture::draw(QPainter& painter, const QRegion& region, const QColor& groun
     }
     for (const QRect& rest : region.subtracted(needed))
         painter.fillRect(rest, ground);
+    m_mendable = false;
     // The first paint shows what the window will show until its layout changes.
-    if (!m_painted) {
-        m_painted = true;
+    if (!m_partsChosen) {
+        m_partsChosen = true;
         if (!m_decoded.isNull() && !needed.isEmpty())
             keepOnly(needed.intersected(m_decoded.rect()));
     }
+}
+
+void Picture::keepBeforeFirstPaint(const QRegion& shown)
+{
+    finish();
+    if (m_partsChosen || m_decoded.isNull())
+        return;
+    m_partsChosen = true;
+    m_mendable = true;
+    keepOnly(shown.intersected(m_decoded.rect()));
+}
+
+void Picture::mend(const QRegion& missing, const QRect& bounds)
+{
+    if (!m_mendable) {
+        decode(m_asked.expandedTo(reach(bounds))); // the whole window, kept whole from now on
+        return;
+    }
+    // A control moved a little after the window was shown (a scroll bar appeared, say): the
+    // first paint needs a few more pixels, decoded alone.
+    Decoded part = decodeArea(m_path, missing.boundingRect(), false);
+    if (part.image.isNull())
+        return;
+    const QRect area = missing.boundingRect().intersected(QRect(QPoint(0, 0), m_pictureSize));
+    m_kept.emplace_back(area, std::move(part.image));
+    m_keptRegion += area;
+}
+
+qsizetype Picture::heldPixels() const
+{
+    if (!m_decoded.isNull())
+        return qsizetype(m_decoded.width()) * m_decoded.height();
+    qsizetype pixels = 0;
+    for (const auto& [part, kept] : m_kept)
+        pixels += qsizetype(part.width()) * part.height();
+    return pixels;
 }
 
 } // namespace background

@@ -396,6 +396,13 @@ void Form1::resizeEvent(QResizeEvent* event)
     Form_Resize();
 }
 
+void Form1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The picture keeps what the window shows of it before the window's first frame is drawn.
+    m_background.keepBeforeFirstPaint(background::uncoveredArea(*this));
+}
+
 void Form1::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);

@@ -29,6 +29,7 @@ private slots:
     void backgroundAsWhenWhollyDecoded();
     void backgroundPartsInBandOrder_data();
     void backgroundPartsInBandOrder();
+    void backgroundKeptBeforeTheFirstPaint();
     void focusAndTabOrder();
     void startupMessages_data();
     void startupMessages();
@@ -415,6 +416,52 @@ void Form1Test::backgroundPartsInBandOrder()
     QFETCH(QList<QRect>, rects);
     QFETCH(bool, inOrder);
     QCOMPARE(background::inBandOrder(rects.constData(), rects.constData() + rects.size()), inOrder);
+}
+
+// The window keeps the parts of the picture it shows as it is shown, before its first frame;
+// a first paint that needs a few pixels more decodes those alone, a later one the whole window.
+// What is drawn is the picture all the same.
+void Form1Test::backgroundKeptBeforeTheFirstPaint()
+{
+    const QImage picture(QStringLiteral(":/assets/earth.jpg"));
+    const auto area = [](const QRegion& region) {
+        qsizetype pixels = 0;
+        for (const QRect& part : region)
+            pixels += qsizetype(part.width()) * part.height();
+        return pixels;
+    };
+    const auto drawsThePicture = [&](background::Picture& shown, const QRegion& region) {
+        QImage drawn(800, 600, QImage::Format_RGB32);
+        drawn.fill(Qt::magenta);
+        QPainter painter(&drawn);
+        shown.draw(painter, region, QColor(0, 128, 128));
+        painter.end();
+        for (const QRect& part : region) {
+            for (int y = part.top(); y <= part.bottom(); ++y) {
+                for (int x = part.left(); x <= part.right(); ++x) {
+                    if (drawn.pixel(x, y) != picture.pixel(x, y))
+                        return false;
+                }
+            }
+        }
+        return true;
+    };
+
+    // A window between its controls as it is shown, and as a scroll bar shifts one of them.
+    QRegion kept(0, 0, 800, 600);
+    kept -= QRect(40, 50, 700, 300);
+    kept -= QRect(40, 400, 700, 150);
+    const QRegion firstPaint = kept + QRect(720, 400, 20, 150);
+
+    background::Picture shown(background::PicturePath);
+    shown.cover(QSize(800, 600));
+    shown.keepBeforeFirstPaint(kept);
+    QCOMPARE(shown.heldPixels(), area(kept));
+    QVERIFY(drawsThePicture(shown, firstPaint));
+    QCOMPARE(shown.heldPixels(), area(kept) + 20 * 150);
+    // Once the window has been painted, what else it needs is the whole window.
+    QVERIFY(drawsThePicture(shown, QRegion(100, 100, 10, 10)));
+    QCOMPARE(shown.heldPixels(), 800 * 600);
 }
 
 void Form1Test::focusAndTabOrder()
