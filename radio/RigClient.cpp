@@ -101,6 +101,7 @@ void RigClient::readFrequency()
 void RigClient::take(Request request)
 {
     m_inFlight = request;
+    m_resetRetried = false;
     startCommand();
 }
 
@@ -308,7 +309,7 @@ void RigClient::writePending()
                 m_writable->setEnabled(true);
                 return;
             }
-            onConnectionLost();
+            onConnectionLost(errno == ECONNRESET || errno == EPIPE);
             return;
         }
         m_unsent.remove(0, sent);
@@ -327,7 +328,7 @@ void RigClient::onReadable()
     if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
         return;
     if (received <= 0) {
-        onConnectionLost();
+        onConnectionLost(received < 0 && errno == ECONNRESET);
         return;
     }
     if (m_state != State::AwaitingAnswer) {
@@ -356,7 +357,7 @@ void RigClient::onReadable()
     }
 }
 
-void RigClient::onConnectionLost()
+void RigClient::onConnectionLost(bool reset)
 {
     switch (m_state) {
     case State::Idle:
@@ -370,6 +371,14 @@ void RigClient::onConnectionLost()
         if (m_reusedConnection && !m_answerBegun) {
             // The daemon had closed the kept connection before the command reached it (it was
             // stopped, or restarted); the command is sent once more on a new connection.
+            m_answerTimer->stop();
+            openConnection();
+            return;
+        }
+        if (reset && !m_answerBegun && !m_resetRetried) {
+            // rigctld now and then resets a new connection before it reads the command, when
+            // another client's connection closes at that moment; the command is sent once more.
+            m_resetRetried = true;
             m_answerTimer->stop();
             openConnection();
             return;

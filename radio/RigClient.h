@@ -31,7 +31,10 @@ class QTimer;
 // asked for. After a command that was not answered in time, or answered with something that is not
 // the protocol, the connection is closed, so that a late answer is never taken for the answer to a
 // later command; otherwise the connection stays open while the daemon keeps it, and is opened again
-// when the daemon has closed it.
+// when the daemon has closed it. A command whose connection ends before any answer comes is sent
+// once more on a new connection where that connection was kept from before (the daemon closed it
+// meanwhile), and once where the daemon reset a new connection (rigctld does, now and then, when
+// another client's connection closes at that moment).
 //
 // Signals. A request that the client takes up (a tune() while it is idle, or the frequency that
 // waited, when its turn comes) ends in exactly one signal: tuned() when the daemon answered
@@ -145,7 +148,8 @@ private:
     void writePending();
     void onWritable();
     void onReadable();
-    void onConnectionLost();
+    // The connection ended; `reset` when the daemon reset it rather than closing it.
+    void onConnectionLost(bool reset = false);
     void onConnectTimeout();
     void onAnswerTimeout();
     void succeed(quint64 hz);
@@ -176,5 +180,6 @@ private:
     bool m_readWaiting = false;                     // a reading asked for meanwhile
     bool m_reusedConnection = false; // the command went out on a connection opened before
     bool m_answerBegun = false;      // bytes of the answer have come
+    bool m_resetRetried = false;     // the request was sent again after a reset
     RigAnswerReader m_answer;
 };

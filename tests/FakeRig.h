@@ -10,11 +10,14 @@
 #include <QTimer>
 #include <vector>
 
+#include <sys/socket.h>
+
 // What a test's own server does with one command it receives.
 struct RigReply {
     QByteArray bytes;    // written back
     bool close = false;  // then closes the connection
     bool silent = false; // answers nothing at all
+    bool reset = false;  // resets the connection instead of answering
     QByteArray later;    // written a moment after `bytes`
 
     static RigReply answer(QByteArray bytes, QByteArray later = {})
@@ -28,6 +31,12 @@ struct RigReply {
     {
         RigReply reply = answer(std::move(bytes));
         reply.close = true;
+        return reply;
+    }
+    static RigReply resetting()
+    {
+        RigReply reply;
+        reply.reset = true;
         return reply;
     }
     static RigReply none()
@@ -75,6 +84,14 @@ private:
             const RigReply reply = n < m_replies.size() ? m_replies.at(n) : m_otherwise;
             if (reply.silent)
                 continue;
+            if (reply.reset) {
+                // Closing with a linger time of 0 resets the connection.
+                const linger now{1, 0};
+                ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now,
+                             sizeof now);
+                socket->abort();
+                return;
+            }
             socket->write(reply.bytes);
             if (!reply.later.isEmpty()) {
                 QTimer::singleShot(100, socket,

@@ -155,6 +155,8 @@ private slots:
 
     void failures_data();
     void failures();
+    void resetBeforeAnswering_data();
+    void resetBeforeAnswering();
     void answerThatNeverComes();
     void hostNotFound();
     void lookupTimesOut();
@@ -627,6 +629,42 @@ void RigClientTest::failures_data()
     QTest::newRow("closed mid-answer") << RigReply::closing("RPR") << disconnected << false;
     QTest::newRow("closed before the line break")
         << RigReply::closing("RPRT 0") << disconnected << false;
+}
+
+void RigClientTest::resetBeforeAnswering_data()
+{
+    QTest::addColumn<QList<RigReply>>("replies");
+    QTest::addColumn<bool>("tuned");
+
+    // rigctld now and then resets a new connection before reading its command (when another
+    // client's connection closes at that moment): the command goes out once more.
+    QTest::newRow("reset once") << QList<RigReply>{RigReply::resetting()} << true;
+    QTest::newRow("reset twice") << QList<RigReply>{RigReply::resetting(), RigReply::resetting()}
+                                 << false;
+}
+
+// A new connection that the daemon resets before answering is opened once more, and the
+// command sent again; a second reset is a failure, with the message of a closed connection.
+void RigClientTest::resetBeforeAnswering()
+{
+    QFETCH(QList<RigReply>, replies);
+    QFETCH(bool, tuned);
+
+    FakeRig rig(replies);
+    RigClient client(QStringLiteral("127.0.0.1"), rig.port());
+    Outcomes outcomes(client);
+    client.tune(9420000);
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.count(), 1, SignalWaitMs);
+    QTest::qWait(100);
+    QCOMPARE(outcomes.count(), 1);
+    QCOMPARE(outcomes.tuned, tuned ? QList<quint64>{9420000} : QList<quint64>{});
+    QCOMPARE(outcomes.messages,
+             tuned ? QStringList{}
+                   : QStringList{QStringLiteral("Die Verbindung zum Empfänger unter 127.0.0.1:%1 "
+                                                "wurde getrennt.")
+                                     .arg(rig.port())});
+    QCOMPARE(rig.commands(), (QList<QByteArray>{"F 9420000\n", "F 9420000\n"}));
+    QCOMPARE(rig.connectionCount(), 2);
 }
 
 // A failed command gives exactly one message; after an answer the daemon gave in its protocol
