@@ -144,6 +144,7 @@ public:
         return m_view && m_column >= 0 && m_column < m_view->items().columnCount();
     }
     QAccessible::Role role() const override { return QAccessible::ColumnHeader; }
+    int column() const { return m_column; }
 
     QString text(QAccessible::Text type) const override
     {
@@ -279,13 +280,8 @@ int ListViewAccessible::indexOfChild(const QAccessibleInterface* child) const
 {
     if (!child || child->parent() != this)
         return -1;
-    if (child->role() == QAccessible::ColumnHeader) {
-        for (auto made = m_made.cbegin(); made != m_made.cend(); ++made) {
-            if (made.key() < 0 && QAccessible::accessibleInterface(made.value()) == child)
-                return headerShown() ? int(-1 - made.key()) : -1;
-        }
-        return -1;
-    }
+    if (const auto* header = dynamic_cast<const HeaderAccessible*>(child))
+        return headerShown() ? header->column() : -1;
     const auto* cell = dynamic_cast<const CellAccessible*>(child);
     return cell ? childIndex(*view(), cell->item(), cell->columnIndex()) : -1;
 }
