@@ -454,9 +454,11 @@ void ListView::setShownItems(const std::vector<bool>& shown)
         const QSignalBlocker quiet(rows);
         const bool updates = rows->updatesEnabled();
         rows->setUpdatesEnabled(false);
+        // The header's sections are hidden where m_shown says so, which is cheaper to read than
+        // asking the header about every row.
         for (int row = firstChange; row < count; ++row) {
             const bool hide = !wanted(row);
-            if (rows->isSectionHidden(row) != hide)
+            if (!isItemShown(row + 1) != hide)
                 rows->setSectionHidden(row, hide);
         }
         rows->setUpdatesEnabled(updates);
