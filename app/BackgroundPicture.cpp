@@ -137,6 +137,11 @@ void Picture::take(Decoded decoded)
     m_keptRegion = QRegion();
     m_decoded = std::move(decoded.image);
     m_storage = std::move(decoded.storage);
+    // The window grew between being shown and its first paint: that paint chooses the parts.
+    if (m_mendable) {
+        m_mendable = false;
+        m_partsChosen = false;
+    }
 }
 
 void Picture::finish()

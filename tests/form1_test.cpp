@@ -462,6 +462,15 @@ void Form1Test::backgroundKeptBeforeTheFirstPaint()
     // Once the window has been painted, what else it needs is the whole window.
     QVERIFY(drawsThePicture(shown, QRegion(100, 100, 10, 10)));
     QCOMPARE(shown.heldPixels(), 800 * 600);
+
+    // A window that grows between being shown and its first paint keeps what that paint shows.
+    background::Picture grown(background::PicturePath);
+    grown.cover(QSize(800, 600));
+    grown.keepBeforeFirstPaint(kept);
+    grown.cover(QSize(900, 650));
+    QCOMPARE(grown.heldPixels(), 1024 * 768); // rounded up to whole growth steps
+    QVERIFY(drawsThePicture(grown, firstPaint));
+    QCOMPARE(grown.heldPixels(), area(firstPaint));
 }
 
 void Form1Test::focusAndTabOrder()
