@@ -706,36 +706,41 @@ std::vector<int> AirSchedule::update(const AirInstant& now)
         return {};
     m_judgedAt = now;
     m_judgeAgain = false;
-    if (!m_changed)
-        m_changed = std::make_unique<int[]>(m_rules.size() + 1);
-    // Every item is written at the end of the list and kept only when it changed, without a
-    // branch: on a minute change, which rows change is anybody's guess.
-    int* const changed = m_changed.get();
+    // Every item is written at the end of a block's list and kept only when it changed, without
+    // a branch: on a minute change, which rows change is anybody's guess. The blocks keep the
+    // list's room small beside the rows.
+    constexpr size_t Block = 1024;
+    int changed[Block];
+    std::vector<int> changedItems;
     const int within = m_comingUpWithin;
-    size_t count = 0;
-    for (size_t i = 0; i < m_rules.size(); ++i) {
-        const AirRule& rule = m_rules[i];
-        AirState state = AirState::Off;
-        if (const AirDay* startDay = slotStartDay(rule, now)) {
-            if (rule.firstDate == DatesNotRead)
-                readDates(int(i) + 1);
-            if (datesMatch(rule, *startDay))
-                state = rule.irregular ? AirState::Irregular : AirState::OnAir;
-        }
-        if (state == AirState::Off && within > 0) {
-            if (const AirDay* startDay = comingUpDay(rule, now, within)) {
+    for (size_t first = 0; first < m_rules.size(); first += Block) {
+        const size_t last = std::min(m_rules.size(), first + Block);
+        size_t count = 0;
+        for (size_t i = first; i < last; ++i) {
+            const AirRule& rule = m_rules[i];
+            AirState state = AirState::Off;
+            if (const AirDay* startDay = slotStartDay(rule, now)) {
                 if (rule.firstDate == DatesNotRead)
                     readDates(int(i) + 1);
                 if (datesMatch(rule, *startDay))
-                    state = AirState::ComingUp;
+                    state = rule.irregular ? AirState::Irregular : AirState::OnAir;
             }
+            if (state == AirState::Off && within > 0) {
+                if (const AirDay* startDay = comingUpDay(rule, now, within)) {
+                    if (rule.firstDate == DatesNotRead)
+                        readDates(int(i) + 1);
+                    if (datesMatch(rule, *startDay))
+                        state = AirState::ComingUp;
+                }
+            }
+            const bool differs = state != m_states[i];
+            m_states[i] = state;
+            changed[count] = int(i) + 1;
+            count += differs ? 1 : 0;
         }
-        const bool differs = state != m_states[i];
-        m_states[i] = state;
-        changed[count] = int(i) + 1;
-        count += differs ? 1 : 0;
+        changedItems.insert(changedItems.end(), changed, changed + count);
     }
-    return std::vector<int>(changed, changed + count);
+    return changedItems;
 }
 
 } // namespace schedule

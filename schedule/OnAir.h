@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include <QDate>
@@ -187,7 +186,6 @@ private:
     std::vector<AirRule> m_rules;
     // One byte a row: a row's end comes from its rule, so its state is all that changes.
     std::vector<AirState> m_states;
-    std::unique_ptr<int[]> m_changed; // room for update()'s list, made at its first call
     AirInstant m_judgedAt;
     int m_comingUpWithin = 0;
     bool m_judgeAgain = false; // the next update() judges every row even within the minute
