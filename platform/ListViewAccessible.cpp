@@ -36,8 +36,10 @@ protected:
 };
 
 // A cell of the table: the model's item (1-based) and column, read through the model's
-// accessible texts.
-class CellAccessible : public TablePartAccessible, public QAccessibleTableCellInterface {
+// accessible texts. Its one action selects its row, as a click on it does.
+class CellAccessible : public TablePartAccessible,
+                       public QAccessibleTableCellInterface,
+                       public QAccessibleActionInterface {
 public:
     CellAccessible(ListView* view, int item, int column)
         : TablePartAccessible(view), m_item(item), m_column(column)
@@ -101,9 +103,20 @@ public:
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
-        return type == QAccessible::TableCellInterface
-                   ? static_cast<QAccessibleTableCellInterface*>(this)
-                   : nullptr;
+        if (type == QAccessible::TableCellInterface)
+            return static_cast<QAccessibleTableCellInterface*>(this);
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface*>(this);
+        return nullptr;
+    }
+
+    // QAccessibleActionInterface
+    QStringList actionNames() const override { return {toggleAction()}; }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    void doAction(const QString& action) override
+    {
+        if (action == toggleAction() && isValid() && m_view->isItemShown(m_item))
+            m_view->setSelectedItem(m_item);
     }
 
     // QAccessibleTableCellInterface

@@ -378,6 +378,13 @@ void ListViewTest::screenReaderReadsTheShownRows()
     QCOMPARE(focused->tableCellInterface()->rowIndex(), selectedRow);
     QCOMPARE(reader->selectedRows(), QList<int>{selectedRow});
     QVERIFY(reader->isRowSelected(selectedRow));
+
+    // A cell's action selects its row, as a click does.
+    QAccessibleActionInterface* click = reader->cellAt(0, 2)->actionInterface();
+    QVERIFY(click);
+    click->doAction(click->actionNames().value(0));
+    QCOMPARE(table.view.selectedItem(), rows.front());
+    QCOMPARE(reader->selectedRows(), QList<int>{0});
 }
 
 void ListViewTest::tooltipShowsOnlyCutTexts()
