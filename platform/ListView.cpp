@@ -537,7 +537,6 @@ void ListView::keyPressEvent(QKeyEvent* event)
 // (ListViewAccessible) numbers the shown rows only, so the view announces them itself.
 void ListView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
-
     if (QAccessible::isActive() && current.isValid()) {
         const int child =
             ListViewAccessible::childIndex(*this, current.row() + 1, current.column());
