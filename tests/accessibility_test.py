@@ -202,6 +202,16 @@ def write_program_folder(folder, executable):
         f.write(("\r\n".join(NOTES_LINES) + "\r\n").encode("cp1252"))
 
 
+def stop(process):
+    """Ends a process of the test's, by force if it does not end within ten seconds."""
+    process.terminate()
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
 def children(accessible):
     return [accessible.getChildAtIndex(i) for i in range(accessible.childCount)]
 
@@ -367,12 +377,7 @@ def check_only_on_air(pyatspi, start):
         finally:
             pyatspi.Registry.deregisterEventListener(listener, "object:state-changed:focused")
     finally:
-        program.terminate()
-        try:
-            program.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            program.kill()
-            program.wait()
+        stop(program)
 
 
 def attributes(text, offset):
@@ -495,12 +500,7 @@ def in_session(executable):
     finally:
         for process in (program, xvfb):
             if process is not None and process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+                stop(process)
         if program is not None:
             with open(os.path.join(work, "stderr.txt")) as f:
                 errors = f.read().strip()
