@@ -37,12 +37,6 @@ void OnAirStepping::step(Direction direction)
         return;
     }
     m_table.selectInTurn({hit});
-    // The jumps' scrolling counts every row; where rows are hidden the row may still be out of
-    // view, and the view brings it in by as little as it takes.
-    const QModelIndex current = m_table.currentIndex();
-    const QRect row = m_table.visualRect(current);
-    if (current.isValid() && (row.top() < 0 || row.bottom() >= m_table.viewport()->height()))
-        m_table.scrollTo(current, QAbstractItemView::EnsureVisible);
 }
 
 int OnAirStepping::findRow(int from, Direction direction) const
@@ -64,5 +58,5 @@ int OnAirStepping::findRow(int from, Direction direction) const
 
 bool OnAirStepping::stepsOnto(int item) const
 {
-    return m_rows.cue(item) != ListViewModel::RowCue::None && !m_table.isRowHidden(item - 1);
+    return m_rows.cue(item) != ListViewModel::RowCue::None && m_table.isItemShown(item);
 }

@@ -670,8 +670,13 @@ void OnAirWindowTest::stepsThroughWhatIsOn()
     if (marking)
         QTest::keyClick(table, Qt::Key_J, Qt::ControlModifier);
     QCOMPARE(fixture.form->onAirMarking(), marking);
-    for (const int item : hidden)
-        table->setRowHidden(item - 1, true);
+    if (!hidden.isEmpty()) {
+        // Hidden as the filters hide rows.
+        std::vector<bool> shown(size_t(table->items().itemCount()), true);
+        for (const int item : hidden)
+            shown[size_t(item - 1)] = false;
+        table->setShownItems(shown);
+    }
     if (selected)
         table->setSelectedItem(selected);
     else
