@@ -13,6 +13,7 @@
 #include "platform/ListView.h"
 #include "platform/MessageSink.h"
 #include "radio/RigClient.h"
+#include "schedule/HighlightNavigation.h"
 #include "schedule/OnAir.h"
 #include "schedule/RigFrequency.h"
 #include "schedule/ScheduleMessages.h"
@@ -117,12 +118,15 @@ void RadioTuning::searchReadFrequency()
 void RadioTuning::selectMarkedRowOnAir()
 {
     const ListViewModel& rows = m_table.items();
-    const schedule::AirInstant now = schedule::AirInstant::fromSystemTime(m_clock.systemTimeUtc());
+    const schedule::AirSchedule* judged =
+        m_rows.judgedNow(schedule::AirInstant::fromSystemTime(m_clock.systemTimeUtc()));
+    if (!judged)
+        return;
     int irregular = 0;
-    for (int item = 1; item <= rows.itemCount(); ++item) {
-        if (rows.foreColor(item, 0) != ListViewModel::MarkedColor || !rows.isBold(item, 0))
+    for (int item = 1; item <= judged->itemCount(); ++item) {
+        if (!schedule::isMarkedRow(rows, item))
             continue;
-        const schedule::AirState state = m_rows.airStateAt(item, now);
+        const schedule::AirState state = judged->state(item);
         if (state == schedule::AirState::OnAir) {
             m_table.selectInTurn({item});
             return;

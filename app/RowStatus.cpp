@@ -89,15 +89,12 @@ void RowStatus::setLocalOffset(int seconds)
         announceRowsOnAir();
 }
 
-schedule::AirState RowStatus::airStateAt(int item, const schedule::AirInstant& now)
+const schedule::AirSchedule* RowStatus::judgedNow(const schedule::AirInstant& now)
 {
     // While the marking is on, its cues follow the judgement.
     if (m_onAir)
         clockTicked(now);
-    const schedule::AirSchedule* judged = judgedAt(now);
-    if (!judged || item < 1 || item > judged->itemCount())
-        return schedule::AirState::Off;
-    return judged->state(item);
+    return judgedAt(now);
 }
 
 void RowStatus::setTunedItem(int item)

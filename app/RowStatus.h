@@ -45,9 +45,10 @@ public:
     // 0 (the notes name UTC alone) until set. A change announces the rows on air.
     void setLocalOffset(int seconds);
 
-    // Row `item`'s state at `now`, judged whether or not the marking is on (reading the rows'
+    // Every row's state judged at `now`, whether or not the marking is on (reading the rows'
     // times if they are not read yet); while it is on, the rows' cues follow the judgement.
-    schedule::AirState airStateAt(int item, const schedule::AirInstant& now);
+    // Null when no row has a time that can be on air.
+    const schedule::AirSchedule* judgedNow(const schedule::AirInstant& now);
 
     // The row the radio was last tuned to (1-based), or 0 for none.
     void setTunedItem(int item);
