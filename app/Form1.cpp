@@ -123,7 +123,11 @@ QPushButton* pictureButton(QWidget* parent, const QString& name, const QString& 
 } // namespace
 
 Form1::Form1(const Form1Environment& environment, QWidget* parent)
-    : QWidget(parent), m_environment(environment)
+    : QWidget(parent), m_environment(environment),
+      m_ownBackground(environment.background
+                          ? nullptr
+                          : std::make_unique<background::Picture>(background::PicturePath)),
+      m_background(environment.background ? *environment.background : *m_ownBackground)
 {
     Q_ASSERT(m_environment.messages);
     Q_ASSERT(m_environment.clock);
@@ -143,7 +147,7 @@ Form1::Form1(const Form1Environment& environment, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    resize(twips::toPixels(ClientWidthTwips), twips::toPixels(ClientHeightTwips));
+    resize(clientSizeAtCreation());
     // Decoded in a worker thread while the controls are built; the first paint waits for it.
     m_background.cover(size());
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -164,6 +168,11 @@ Form1::Form1(const Form1Environment& environment, QWidget* parent)
 }
 
 Form1::~Form1() = default;
+
+QSize Form1::clientSizeAtCreation()
+{
+    return QSize(twips::toPixels(ClientWidthTwips), twips::toPixels(ClientHeightTwips));
+}
 
 void Form1::createControls()
 {
@@ -362,8 +371,7 @@ void Form1::placeInside(const QRect& available, const QMargins& frame)
     // The window opens at its own size where that fits. Where it does not (a small screen, a
     // large scale factor), it takes the largest size that does, so that its title bar can be
     // grabbed and as much as possible of it is seen.
-    const QSize own(twips::toPixels(ClientWidthTwips), twips::toPixels(ClientHeightTwips));
-    const QSize client = own.boundedTo(available.size().shrunkBy(frame));
+    const QSize client = clientSizeAtCreation().boundedTo(available.size().shrunkBy(frame));
     if (client != size())
         resize(client);
     QRect outer(QPoint(), client.grownBy(frame));

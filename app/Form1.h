@@ -44,6 +44,9 @@ struct Form1Environment {
     // The schedule file, being read while the window is built (not owned); none: the window
     // reads it when it loads it.
     schedule::ScheduleReadAhead* scheduleReadAhead = nullptr;
+    // The background picture, already decoding what the window shows at its creation (not
+    // owned); none: the window has a picture of its own.
+    background::Picture* background = nullptr;
 };
 
 // The program's one window: the schedule table with its search, the notes pane with its
@@ -80,6 +83,8 @@ public:
     // Client area at creation, in twips.
     static constexpr int ClientWidthTwips = 15075;
     static constexpr int ClientHeightTwips = 10845;
+    // The same in pixels.
+    static QSize clientSizeAtCreation();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -131,7 +136,8 @@ private:
     int m_laidOutWidth = -1;
     // Shown on a screen whose frame has not been reported yet.
     bool m_placingOnScreen = false;
-    background::Picture m_background{background::PicturePath};
+    std::unique_ptr<background::Picture> m_ownBackground; // where the environment has none
+    background::Picture& m_background;
 
     QLineEdit* txtSearch = nullptr;
     QPushButton* cmdSearch = nullptr;

@@ -2,14 +2,17 @@
 #include <QDir>
 #include <QProcess>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "app/ArialMetricFont.h"
+#include "app/BackgroundPicture.h"
 #include "app/CommandLine.h"
 #include "app/Constants.h"
 #include "app/Form1.h"
 #include "app/Pictures.h"
 #include "platform/Clock.h"
+#include "platform/FontConfigWarmUp.h"
 #include "platform/MessageSink.h"
 #include "platform/ProgramFolder.h"
 #include "schedule/ScheduleReadAhead.h"
@@ -67,24 +70,36 @@ int main(int argc, char* argv[])
         return openFileFolder();
     }
 
+    // The font configuration loads while the application is made, where that is safe.
+    std::optional<FontConfigWarmUp> fontConfig;
+    if (FontConfigWarmUp::mayStartBeforeApplication())
+        fontConfig.emplace();
     QApplication app(qtArgc, qtArgv.data());
+    if (!fontConfig)
+        fontConfig.emplace();
     // The schedule and the notes are read from the first folder that holds a schedule: the
     // program's own, then the user's and the system's data folders. The schedule, the largest
     // part of a start, is read while the window is being built.
     const QString fileFolder = findFileFolder(standardFileFolders(), tolvar::ScheduleFileName);
     schedule::ScheduleReadAhead scheduleReadAhead(
         Form1::scheduleFilePath(fileFolder, commandLine.options));
+    // So is the background picture, as much of it as the window shows at first.
+    background::Picture background(background::PicturePath);
+    background.cover(Form1::clientSizeAtCreation());
 
     QApplication::setApplicationName(QStringLiteral("tolvar"));
     QGuiApplication::setDesktopFileName(tolvar::AppId);
     // No display name of its own: windows without a title of their own (the message
     // boxes) then show the application's name, and the main window keeps its caption.
     QApplication::setWindowIcon(pictures::programIcon());
+    // Fonts are matched from here on.
+    fontConfig->wait();
     fonts::useArialMetricFont();
 
     QtMessageSink messages;
     SystemClock clock;
-    Form1 window({fileFolder, &messages, &clock, commandLine.options, &scheduleReadAhead});
+    Form1 window(
+        {fileFolder, &messages, &clock, commandLine.options, &scheduleReadAhead, &background});
     messages.centreOver(&window);
     window.showCentred();
     return app.exec();

@@ -7,6 +7,8 @@ packages=(
     g++ cmake ninja-build
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
     libgl-dev libvulkan-dev
+    # fontconfig's own interface: the program loads the font configuration ahead of Qt.
+    libfontconfig-dev pkg-config
     fonts-liberation
     # Liberation Sans 2 is compiled into the executable; the font tests run on DejaVu alone
     # and list fonts with fontconfig's fc-list.

@@ -19,7 +19,8 @@
 
 // A window over a temporary program folder, with recorded messages and a fake clock.
 // Files that are std::nullopt are not written (a file that cannot be written fails the test).
-// `options` are what the command line asked for.
+// `options` are what the command line asked for; `background`, where given, is the picture
+// the start already decodes.
 struct FormFixture {
     QTemporaryDir folder;
     RecordingMessageSink messages;
@@ -28,13 +29,15 @@ struct FormFixture {
 
     explicit FormFixture(std::optional<QByteArray> schedule = QByteArray("a;b;c;d;e;f\r\n"),
                          std::optional<QByteArray> notes = QByteArray("NOTES"),
-                         const StartOptions& options = {})
+                         const StartOptions& options = {},
+                         background::Picture* background = nullptr)
     {
         if (schedule)
             writeFile(folder.filePath("tolvar.csv"), *schedule);
         if (notes)
             writeFile(folder.filePath("read.txt"), *notes);
-        form = std::make_unique<Form1>(Form1Environment{folder.path(), &messages, &clock, options});
+        form = std::make_unique<Form1>(
+            Form1Environment{folder.path(), &messages, &clock, options, nullptr, background});
     }
 
     template <typename T> T* find(const char* name) const

@@ -310,12 +310,19 @@ void Form1Test::backgroundAsWhenWhollyDecoded_data()
 {
     // The sizes the window takes after its creation, one after the other.
     QTest::addColumn<QList<QSize>>("sizes");
-    QTest::newRow("at creation") << QList<QSize>{};
-    QTest::newRow("wider") << QList<QSize>{{1400, 723}};
-    QTest::newRow("taller, then wider") << QList<QSize>{{1005, 1100}, {1700, 1100}};
-    QTest::newRow("a pixel at a time") << QList<QSize>{{1006, 724}, {1007, 725}, {1140, 860}};
-    QTest::newRow("smaller, then larger") << QList<QSize>{{600, 400}, {1200, 900}};
-    QTest::newRow("past the picture") << QList<QSize>{{2100, 2000}};
+    // Whether the start gives the window the picture, already decoding, as the program does.
+    QTest::addColumn<bool>("given");
+    for (const bool given : {false, true}) {
+        const auto row = [given](const char* name) -> QTestData& {
+            return QTest::addRow("%s%s", name, given ? ", picture given" : "");
+        };
+        row("at creation") << QList<QSize>{} << given;
+        row("wider") << QList<QSize>{{1400, 723}} << given;
+        row("taller, then wider") << QList<QSize>{{1005, 1100}, {1700, 1100}} << given;
+        row("a pixel at a time") << QList<QSize>{{1006, 724}, {1007, 725}, {1140, 860}} << given;
+        row("smaller, then larger") << QList<QSize>{{600, 400}, {1200, 900}} << given;
+        row("past the picture") << QList<QSize>{{2100, 2000}} << given;
+    }
 }
 
 void Form1Test::backgroundAsWhenWhollyDecoded()
@@ -324,9 +331,13 @@ void Form1Test::backgroundAsWhenWhollyDecoded()
     // however little of it has been decoded or kept: where the window shows it between its
     // controls, and where the window draws it on its own (its controls left out).
     QFETCH(QList<QSize>, sizes);
+    QFETCH(bool, given);
     const QImage picture(QStringLiteral(":/assets/earth.jpg"));
     QCOMPARE(picture.size(), QSize(1920, 1920));
-    FormFixture f;
+    background::Picture start(background::PicturePath);
+    if (given)
+        start.cover(Form1::clientSizeAtCreation());
+    FormFixture f(QByteArray("a;b;c;d;e;f\r\n"), QByteArray("NOTES"), {}, given ? &start : nullptr);
     Form1& form = *f.form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -376,6 +387,8 @@ void Form1Test::backgroundAsWhenWhollyDecoded()
         QVERIFY2(withControls.isEmpty(), qPrintable(withControls));
         const QString withoutControls = compare(alone, QRegion(form.rect()), "on its own");
         QVERIFY2(withoutControls.isEmpty(), qPrintable(withoutControls));
+        // The window drew the picture it was given, not one of its own.
+        QCOMPARE(start.heldPixels() > 0, given);
     }
 }
 
