@@ -179,6 +179,9 @@ void Form1::createControls()
     const QFont text = arial(11.25);
     const QFont caption = arial(9.75, true);
     const QColor hintColor(64, 64, 64);
+    // The controls are made in the text font, so that none lays out its text in the default
+    // font first; each gets its own font below (the menus are windows and keep theirs).
+    setFont(text);
 
     // Created back to front: the bars, then the labels on them and over the picture, then
     // the boxes, buttons, the table and the notes pane.
