@@ -411,6 +411,8 @@ ProgramRun watch(const QString& program, const QStringList& arguments, const QSt
             if (words[0] == u"PAINTED" && !painted) {
                 run.firstPaintMs = double(timer.nsecsElapsed()) / 1e6;
                 painted = true;
+            } else if (words[0] == u"FRAME" && painted && run.firstFrameMs == 0) {
+                run.firstFrameMs = double(timer.nsecsElapsed()) / 1e6;
                 done = done || !untilNotes;
             } else if (words[0] == u"TABLE" && words.size() == 3) {
                 run.tableRows = words[1].toInt();
@@ -425,7 +427,7 @@ ProgramRun watch(const QString& program, const QStringList& arguments, const QSt
     }
     if (!done)
         return giveUp(untilNotes ? QStringLiteral("no NOTES line from the probe")
-                                 : QStringLiteral("no PAINTED line from the probe"));
+                                 : QStringLiteral("no FRAME line from the probe"));
     if (quit) {
         if (!process.waitForFinished(limits.timeoutMs) || process.exitCode() != 0) {
             run.error = QStringLiteral("the program did not end cleanly");

@@ -139,6 +139,7 @@ struct ProgramRun {
     bool ok = false;
     QString error;            // why the run failed, when it did
     double firstPaintMs = 0;  // from starting the process to its PAINTED line
+    double firstFrameMs = 0;  // to its FRAME line: the first frame painted whole
     double processMs = 0;     // from starting the process to its exit (when it was let quit)
     qint64 residentBytes = 0; // resident set once painted (when asked for)
     qint64 peakBytes = 0;     // the largest resident set until then (when asked for)

@@ -1,6 +1,7 @@
 // Startup of the real executable to its first painted window, each start a whole new process
 // timed from outside: from starting it to the probe plugin's line at the window's first paint,
-// and to the end of the process. Started in turn, in the same run:
+// to its line at the end of the window's first frame, and to the end of the process. Started in
+// turn, in the same run:
 // - a bare Qt widget window of the same size (bench/bare_window), the floor of any startup;
 // - the same window with one caption, the floor of any window with text (information only);
 // - tolvar with a header-only schedule and empty notes, the minimal startup;
@@ -11,6 +12,7 @@
 // notes of the same size without tables; the tables are read after the first paint, so they
 // may cost at most 5 % of the start.
 #include <QtTest>
+#include <tuple>
 
 #include "BenchSupport.h"
 #include "notes/CodeTables.h"
@@ -87,11 +89,15 @@ void StartupBench::startupToFirstPaint()
     // First paint and whole process of each kind of start, and the ratios of each pair.
     struct Series {
         bench::Timing paint;
+        bench::Timing frame;
         bench::Timing process;
     };
     Series bare, captioned, empty, max, large;
     std::vector<double> emptyToBare, captionedToBare, emptyToCaptioned, maxToEmpty, largeToEmpty,
         maxProcessToEmpty;
+    // To the end of the first frame, each against the bare window.
+    std::vector<double> captionedFrameToBare, emptyFrameToBare, emptyFrameToCaptioned,
+        maxFrameToBare, largeFrameToBare;
     const int count = bench::runs(15);
     for (int i = 0; i < count; ++i) {
         const bench::ProgramRun b = bench::runBareWindow(m_bareFolder, probe, true);
@@ -99,8 +105,10 @@ void StartupBench::startupToFirstPaint()
         const bench::ProgramRun e = bench::runProgram(m_emptyFolder, probe, true);
         const bench::ProgramRun m = bench::runProgram(m_maxFolder, probe, true);
         const bench::ProgramRun l = bench::runProgram(m_largeNotesFolder, probe, true);
-        for (const bench::ProgramRun* run : {&b, &c, &e, &m, &l})
+        for (const bench::ProgramRun* run : {&b, &c, &e, &m, &l}) {
             QVERIFY2(run->ok, qPrintable(run->error));
+            QVERIFY(run->firstFrameMs >= run->firstPaintMs);
+        }
         // The windows come up without a message, each with what its folder holds.
         QVERIFY(e.messages.isEmpty() && m.messages.isEmpty() && l.messages.isEmpty());
         QCOMPARE(e.tableRows, 0);
@@ -114,8 +122,14 @@ void StartupBench::startupToFirstPaint()
             {&bare, &b}, {&captioned, &c}, {&empty, &e}, {&max, &m}, {&large, &l}};
         for (const auto& [series, run] : all) {
             series->paint.ms.push_back(run->firstPaintMs);
+            series->frame.ms.push_back(run->firstFrameMs);
             series->process.ms.push_back(run->processMs);
         }
+        captionedFrameToBare.push_back(c.firstFrameMs / b.firstFrameMs);
+        emptyFrameToBare.push_back(e.firstFrameMs / b.firstFrameMs);
+        emptyFrameToCaptioned.push_back(e.firstFrameMs / c.firstFrameMs);
+        maxFrameToBare.push_back(m.firstFrameMs / b.firstFrameMs);
+        largeFrameToBare.push_back(l.firstFrameMs / b.firstFrameMs);
         emptyToBare.push_back(e.firstPaintMs / b.firstPaintMs);
         captionedToBare.push_back(c.firstPaintMs / b.firstPaintMs);
         emptyToCaptioned.push_back(e.firstPaintMs / c.firstPaintMs);
@@ -156,6 +170,28 @@ void StartupBench::startupToFirstPaint()
                        max.process.median(),
                        QStringLiteral("whole process, header-only schedule, empty notes"),
                        empty.process.median(), bench::median(maxProcessToEmpty), bench::NoBudget);
+
+    // For information: to the end of the first frame. The first paint above begins when the
+    // window is asked to paint; the bare window has by then filled its backing store with its
+    // background, whereas tolvar's window, which paints all of itself, fills it with the
+    // picture in its paint, and its controls paint after it.
+    const QString bareFrame = QStringLiteral("first frame, bare Qt window of the same size");
+    bench::reportFigure(QStringLiteral("startup to first frame, bare Qt window"), bare.frame);
+    bench::reportFigure(QStringLiteral("startup to first frame, header-only schedule, no notes"),
+                        empty.frame);
+    const std::tuple<QString, const Series*, const std::vector<double>*> frames[] = {
+        {QStringLiteral("first frame, the same window with one caption"), &captioned,
+         &captionedFrameToBare},
+        {QStringLiteral("first frame, minimal startup"), &empty, &emptyFrameToBare},
+        {QStringLiteral("first frame, max schedule and 300 KiB notes"), &max, &maxFrameToBare},
+        {QStringLiteral("first frame, max schedule and 5 MiB notes"), &large, &largeFrameToBare}};
+    for (const auto& [name, series, ratios] : frames)
+        bench::reportRatio(name, series->frame.median(), bareFrame, bare.frame.median(),
+                           bench::median(*ratios), bench::NoBudget);
+    bench::reportRatio(QStringLiteral("first frame, minimal startup"), empty.frame.median(),
+                       QStringLiteral("first frame, the same window with one caption"),
+                       captioned.frame.median(), bench::median(emptyFrameToCaptioned),
+                       bench::NoBudget);
     QVERIFY(minimalHolds && maxHolds && largeHolds);
 }
 

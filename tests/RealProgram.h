@@ -184,9 +184,11 @@ inline QByteArray describe(const ProgramRun& run)
         .toUtf8();
 }
 
-// The lines with the PAINTED time cut off, which varies from run to run.
+// The lines with the PAINTED time cut off and without the FRAME line (a time alone), which vary
+// from run to run.
 inline QStringList withoutTimes(QStringList lines)
 {
+    lines.removeIf([](const QString& line) { return line.startsWith(QStringLiteral("FRAME ")); });
     for (QString& line : lines) {
         if (line.startsWith(QStringLiteral("PAINTED ")))
             line = QStringLiteral("PAINTED");

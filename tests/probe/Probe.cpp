@@ -5,6 +5,8 @@
 //                             at once, or after TOLVAR_PROBE_HOLD_MS milliseconds, as a person
 //                             closes it after reading it
 //   PAINTED <ms>              the main window's first paint, milliseconds since the plugin loaded
+//   FRAME <ms>                the end of the main window's first frame: it and its controls
+//                             painted and handed to the platform, on the same clock
 //   TABLE <rows> <columns>    the schedule table, after the first paint
 //   ROW <row> <description>   with TOLVAR_PROBE_ROWS=1, after the TABLE line: each row (1-based)
 //                             whose first cell has an accessible description, and that text
@@ -52,6 +54,7 @@
 #include <QStylePlugin>
 #include <QTableView>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 
 #include "DarkPalette.h"
@@ -132,6 +135,24 @@ class Watcher : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (watched == m_window && !m_framed && !m_inFrame &&
+            (event->type() == QEvent::Expose || event->type() == QEvent::UpdateRequest)) {
+            // The window paints itself and its controls while it handles this event: handled
+            // here, the frame is done when it returns.
+            m_inFrame = true;
+            QCoreApplication::sendEvent(watched, event);
+            m_inFrame = false;
+            if (m_painted) {
+                m_framed = true;
+                say(QStringLiteral("FRAME %1").arg(clock().elapsed()));
+            }
+            return true;
+        }
+        if (event->type() == QEvent::Show && watched->objectName() == u"Form1" && !m_window) {
+            m_window = static_cast<QWidget*>(watched)->windowHandle();
+            if (m_window)
+                m_window->installEventFilter(this);
+        }
         if (event->type() == QEvent::Paint && watched->objectName() == u"Form1" && !m_painted) {
             m_painted = true;
             say(QStringLiteral("PAINTED %1").arg(clock().elapsed()));
@@ -249,6 +270,9 @@ private:
     }
 
     bool m_painted = false;
+    QPointer<QWindow> m_window;
+    bool m_inFrame = false;
+    bool m_framed = false;
 };
 
 class ProbeStyle : public QProxyStyle {
