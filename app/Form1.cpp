@@ -34,6 +34,7 @@
 #include "app/Shape.h"
 #include "app/TableMenu.h"
 #include "notes/NotesLoader.h"
+#include "notes/NotesReadAhead.h"
 #include "notes/NotesSearch.h"
 #include "platform/Clock.h"
 #include "platform/ListView.h"
@@ -476,7 +477,7 @@ void Form1::Form_Load()
 
     const QString folder = m_environment.programFolder;
     LoadSchedule(scheduleFilePath(folder, m_environment.options));
-    LoadTextFile(folder + FolderSeparator + tolvar::NotesFileName, *RichTextBox1);
+    LoadTextFile(notesFilePath(folder), *RichTextBox1);
 
     // With fewer than five (or two) columns there is no such header to size; the step is
     // skipped and startup goes on.
@@ -598,6 +599,11 @@ QString Form1::scheduleFilePath(const QString& folder, const StartOptions& optio
     return folder + FolderSeparator + tolvar::ScheduleFileName;
 }
 
+QString Form1::notesFilePath(const QString& folder)
+{
+    return folder + FolderSeparator + tolvar::NotesFileName;
+}
+
 void Form1::LoadSchedule(QString path)
 {
     schedule::ScheduleReadAhead* const readAhead = m_environment.scheduleReadAhead;
@@ -608,6 +614,10 @@ void Form1::LoadSchedule(QString path)
 
 void Form1::LoadTextFile(QString path, RichTextBox& box)
 {
-    if (const auto failure = notes::loadTextFile(path, box))
+    // At a real start the notes were read while the window was built.
+    const auto failure = m_environment.notesReadAhead
+                             ? m_environment.notesReadAhead->loadInto(path, box)
+                             : notes::loadTextFile(path, box);
+    if (failure)
         m_environment.messages->show(MessageIcon::Warning, tolvar::NotesErrorPrefix + *failure);
 }

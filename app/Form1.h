@@ -10,6 +10,9 @@
 namespace layout {
 enum class Stretch;
 }
+namespace notes {
+class NotesReadAhead;
+}
 namespace schedule {
 enum class JumpDirection;
 class ScheduleReadAhead;
@@ -44,6 +47,8 @@ struct Form1Environment {
     // The schedule file, being read while the window is built (not owned); none: the window
     // reads it when it loads it.
     schedule::ScheduleReadAhead* scheduleReadAhead = nullptr;
+    // The same for the notes file (not owned); none: the window reads it when it loads it.
+    notes::NotesReadAhead* notesReadAhead = nullptr;
     // The background picture, already decoding what the window shows at its creation (not
     // owned); none: the window has a picture of its own.
     background::Picture* background = nullptr;
@@ -69,6 +74,8 @@ public:
     // The schedule file that Form_Load reads: the one named on the command line, else the
     // one in `folder`.
     static QString scheduleFilePath(const QString& folder, const StartOptions& options);
+    // The notes file that Form_Load reads: the one in `folder`.
+    static QString notesFilePath(const QString& folder);
 
     // Shows the window centred on the screen, with the focus on the table. On Wayland, where
     // no window may place itself, the compositor chooses where it appears.

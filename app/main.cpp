@@ -11,6 +11,7 @@
 #include "app/Constants.h"
 #include "app/Form1.h"
 #include "app/Pictures.h"
+#include "notes/NotesReadAhead.h"
 #include "platform/Clock.h"
 #include "platform/FontConfigWarmUp.h"
 #include "platform/MessageSink.h"
@@ -83,7 +84,8 @@ int main(int argc, char* argv[])
     const QString fileFolder = findFileFolder(standardFileFolders(), tolvar::ScheduleFileName);
     schedule::ScheduleReadAhead scheduleReadAhead(
         Form1::scheduleFilePath(fileFolder, commandLine.options));
-    // So is the background picture, as much of it as the window shows at first.
+    // So are the notes and the background picture, as much of it as the window shows at first.
+    notes::NotesReadAhead notesReadAhead(Form1::notesFilePath(fileFolder));
     background::Picture background(background::PicturePath);
     background.cover(Form1::clientSizeAtCreation());
 
@@ -98,8 +100,8 @@ int main(int argc, char* argv[])
 
     QtMessageSink messages;
     SystemClock clock;
-    Form1 window(
-        {fileFolder, &messages, &clock, commandLine.options, &scheduleReadAhead, &background});
+    Form1 window({fileFolder, &messages, &clock, commandLine.options, &scheduleReadAhead,
+                  &notesReadAhead, &background});
     messages.centreOver(&window);
     window.showCentred();
     return app.exec();

@@ -36,8 +36,8 @@ struct FormFixture {
             writeFile(folder.filePath("tolvar.csv"), *schedule);
         if (notes)
             writeFile(folder.filePath("read.txt"), *notes);
-        form = std::make_unique<Form1>(
-            Form1Environment{folder.path(), &messages, &clock, options, nullptr, background});
+        form = std::make_unique<Form1>(Form1Environment{folder.path(), &messages, &clock, options,
+                                                        nullptr, nullptr, background});
     }
 
     template <typename T> T* find(const char* name) const
