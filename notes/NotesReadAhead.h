@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QString>
-#include <future>
 #include <optional>
+
+#include "platform/ReadAhead.h"
 
 class RichTextBox;
 
@@ -16,10 +17,6 @@ class NotesReadAhead {
 public:
     // Starts reading `path` at once.
     explicit NotesReadAhead(QString path);
-    // Waits for a reading under way.
-    ~NotesReadAhead();
-    NotesReadAhead(const NotesReadAhead&) = delete;
-    NotesReadAhead& operator=(const NotesReadAhead&) = delete;
 
     // Loads the notes at `path` into `pane` as loadTextFile() does: from what was read ahead
     // when `path` is the file read ahead and that was not taken yet, waiting for the reading if
@@ -32,8 +29,7 @@ private:
         QString text;
     };
 
-    QString m_path;
-    std::future<Read> m_read;
+    ReadAhead<Read> m_reading;
 };
 
 } // namespace notes

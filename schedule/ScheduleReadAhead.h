@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QString>
-#include <future>
 #include <memory>
 #include <optional>
+
+#include "platform/ReadAhead.h"
 
 class ListViewModel;
 
@@ -16,12 +17,7 @@ class ScheduleReadAhead {
 public:
     // Starts reading `path` at once.
     explicit ScheduleReadAhead(QString path);
-    // Waits for a reading under way.
     ~ScheduleReadAhead();
-    ScheduleReadAhead(const ScheduleReadAhead&) = delete;
-    ScheduleReadAhead& operator=(const ScheduleReadAhead&) = delete;
-
-    QString path() const { return m_path; }
 
     // Loads the schedule at `path` into the empty `table` as loadSchedule() does: from what
     // was read ahead when `path` is the file read ahead and that was not taken yet, waiting
@@ -29,10 +25,10 @@ public:
     [[nodiscard]] std::optional<QString> loadInto(const QString& path, ListViewModel& table);
 
 private:
-    QString m_path;
-    // Filled by the worker; no view shows it, and nothing else touches it meanwhile.
+    // Filled by the worker; no view shows it, and nothing else touches it meanwhile. Made
+    // before the reading and given back after it.
     std::unique_ptr<ListViewModel> m_rows;
-    std::future<std::optional<QString>> m_outcome;
+    ReadAhead<std::optional<QString>> m_reading;
 };
 
 } // namespace schedule
