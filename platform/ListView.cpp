@@ -20,6 +20,7 @@
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 
+#include "platform/CachingScrollBar.h"
 #include "platform/ColorNumber.h"
 #include "platform/FocusFrame.h"
 #include "platform/ListViewAccessible.h"
@@ -222,6 +223,9 @@ ListView::ListView(QWidget* parent) : QTableView(parent)
 {
     ListViewAccessible::installFactory();
     setHorizontalHeader(new HeaderView(Qt::Horizontal, this));
+    // Hiding or showing rows repaints both scroll bars, mostly without moving their sliders.
+    setVerticalScrollBar(new CachingScrollBar(Qt::Vertical, this));
+    setHorizontalScrollBar(new CachingScrollBar(Qt::Horizontal, this));
     setItemDelegate(new CellDelegate(this));
     setModel(&m_model);
     setSelectionMode(QAbstractItemView::SingleSelection);
