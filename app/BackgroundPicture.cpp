@@ -3,9 +3,11 @@
 #include <cstring>
 #include <new>
 
-#include <QImageReader>
+#include <QFile>
 #include <QPainter>
 #include <QWidget>
+
+#include "platform/JpegArea.h"
 
 namespace background {
 
@@ -71,14 +73,23 @@ Decoded decodeTopLeft(const QString& path, QSize area)
 
 Decoded decodeArea(const QString& path, const QRect& area, bool onBulkStorage)
 {
-    QImageReader reader(path);
+    // The compiled-in picture is read where it lies; a file is mapped, or else read.
     Decoded decoded;
-    decoded.pictureSize = reader.size();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return decoded;
+    QByteArray read;
+    const uchar* data = file.map(0, file.size());
+    qsizetype size = file.size();
+    if (!data) {
+        read = file.readAll();
+        data = reinterpret_cast<const uchar*>(read.constData());
+        size = read.size();
+    }
+    decoded.pictureSize = jpeg::pictureSize(data, size);
     const QRect clip = area.intersected(QRect(QPoint(0, 0), decoded.pictureSize));
     if (!decoded.pictureSize.isValid() || clip.isEmpty())
         return decoded;
-    reader.setClipRect(clip);
-    // The reader decodes into an image of the size and format it produces, else makes its own.
     const qsizetype bytesPerLine = qsizetype(clip.width()) * 4;
     const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(clip.height());
     auto storage = onBulkStorage ? std::make_shared<PixelStorage>() : nullptr;
@@ -88,11 +99,14 @@ Decoded decodeArea(const QString& path, const QRect& area, bool onBulkStorage)
             storage->block = bulk::allocate(bytes);
             bulk::trim(storage->block, bytes);
             image = imageOver(storage->block.data, clip.width(), clip.height(), bytesPerLine);
+        } else {
+            image = QImage(clip.size(), QImage::Format_RGB32);
         }
     } catch (const std::bad_alloc&) {
         storage.reset();
+        image = QImage(clip.size(), QImage::Format_RGB32);
     }
-    if (!reader.read(&image))
+    if (image.isNull() || !jpeg::decodeArea(data, size, clip, image.bits(), image.bytesPerLine()))
         return decoded;
     if (storage && image.constBits() == storage->block.data)
         decoded.storage = std::move(storage);

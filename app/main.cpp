@@ -1,7 +1,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
+#include <QThread>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -39,6 +41,16 @@ int openFileFolder()
     return 0;
 }
 
+// Whether workers may run while the application object is made: not where the platform will
+// take a launcher's startup notice out of the environment as it starts (the X11 and Wayland
+// platforms do), since changing the environment while another thread reads it is unsafe, and
+// the font configuration and the JPEG library both read it. They start once the application
+// exists then.
+bool workersMayStartBeforeApplication()
+{
+    return !std::getenv("DESKTOP_STARTUP_ID") && !std::getenv("XDG_ACTIVATION_TOKEN");
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -71,23 +83,33 @@ int main(int argc, char* argv[])
         return openFileFolder();
     }
 
-    // The font configuration loads while the application is made, where that is safe.
+    // The font configuration and the background picture (as much of it as the window shows at
+    // first) load while the application is made, where that is safe. The font configuration's
+    // worker sets the locale first.
     std::optional<FontConfigWarmUp> fontConfig;
-    if (FontConfigWarmUp::mayStartBeforeApplication())
+    background::Picture background(background::PicturePath);
+    const auto startWorkers = [&] {
         fontConfig.emplace();
+        background.cover(Form1::clientSizeAtCreation());
+    };
+    const bool early = workersMayStartBeforeApplication();
+    // Qt takes the first thread that uses its thread data for the main thread, where the
+    // application must be made: this one claims it before the picture's worker, which opens a
+    // file with Qt, can.
+    QThread::currentThread();
+    if (early)
+        startWorkers();
     QApplication app(qtArgc, qtArgv.data());
-    if (!fontConfig)
-        fontConfig.emplace();
+    if (!early)
+        startWorkers();
     // The schedule and the notes are read from the first folder that holds a schedule: the
     // program's own, then the user's and the system's data folders. The schedule, the largest
     // part of a start, is read while the window is being built.
     const QString fileFolder = findFileFolder(standardFileFolders(), tolvar::ScheduleFileName);
     schedule::ScheduleReadAhead scheduleReadAhead(
         Form1::scheduleFilePath(fileFolder, commandLine.options));
-    // So are the notes and the background picture, as much of it as the window shows at first.
+    // So are the notes.
     notes::NotesReadAhead notesReadAhead(Form1::notesFilePath(fileFolder));
-    background::Picture background(background::PicturePath);
-    background.cover(Form1::clientSizeAtCreation());
 
     QApplication::setApplicationName(QStringLiteral("tolvar"));
     QGuiApplication::setDesktopFileName(tolvar::AppId);
