@@ -2,8 +2,10 @@
 
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include <QFile>
+#include <QResource>
 #include <QPainter>
 #include <QWidget>
 
@@ -73,16 +75,32 @@ Decoded decodeTopLeft(const QString& path, QSize area)
 
 Decoded decodeArea(const QString& path, const QRect& area, bool onBulkStorage)
 {
-    // The compiled-in picture is read where it lies; a file is mapped, or else read.
+    // The compiled-in picture is read where it lies, through QResource, which is no QObject:
+    // it is decoded in a thread of its own before the application exists, and a QObject there
+    // would make that thread one of Qt's. A file is mapped, or else read.
     Decoded decoded;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return decoded;
     QByteArray read;
-    const uchar* data = file.map(0, file.size());
-    qsizetype size = file.size();
+    const uchar* data = nullptr;
+    qsizetype size = 0;
+    std::optional<QFile> file;
+    if (path.startsWith(u':')) {
+        const QResource resource(path);
+        if (resource.compressionAlgorithm() == QResource::NoCompression) {
+            data = resource.data();
+            size = resource.size();
+        } else {
+            read = resource.uncompressedData();
+        }
+    } else {
+        file.emplace(path);
+        if (file->open(QIODevice::ReadOnly)) {
+            data = file->map(0, file->size());
+            size = file->size();
+            if (!data)
+                read = file->readAll();
+        }
+    }
     if (!data) {
-        read = file.readAll();
         data = reinterpret_cast<const uchar*>(read.constData());
         size = read.size();
     }

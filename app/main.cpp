@@ -93,9 +93,8 @@ int main(int argc, char* argv[])
         background.cover(Form1::clientSizeAtCreation());
     };
     const bool early = workersMayStartBeforeApplication();
-    // Qt takes the first thread that uses its thread data for the main thread, where the
-    // application must be made: this one claims it before the picture's worker, which opens a
-    // file with Qt, can.
+    // Qt takes the first thread that uses its thread data (a QObject's, say) for the main
+    // thread, where the application must be made: this one claims it before any worker starts.
     QThread::currentThread();
     if (early)
         startWorkers();
