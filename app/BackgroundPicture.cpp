@@ -2,14 +2,10 @@
 
 #include <cstring>
 #include <new>
-#include <optional>
 
-#include <QFile>
-#include <QResource>
+#include <QImageReader>
 #include <QPainter>
 #include <QWidget>
-
-#include "platform/JpegArea.h"
 
 namespace background {
 
@@ -75,39 +71,14 @@ Decoded decodeTopLeft(const QString& path, QSize area)
 
 Decoded decodeArea(const QString& path, const QRect& area, bool onBulkStorage)
 {
-    // The compiled-in picture is read where it lies, through QResource, which is no QObject:
-    // it is decoded in a thread of its own before the application exists, and a QObject there
-    // would make that thread one of Qt's. A file is mapped, or else read.
+    QImageReader reader(path);
     Decoded decoded;
-    QByteArray read;
-    const uchar* data = nullptr;
-    qsizetype size = 0;
-    std::optional<QFile> file;
-    if (path.startsWith(u':')) {
-        const QResource resource(path);
-        if (resource.compressionAlgorithm() == QResource::NoCompression) {
-            data = resource.data();
-            size = resource.size();
-        } else {
-            read = resource.uncompressedData();
-        }
-    } else {
-        file.emplace(path);
-        if (file->open(QIODevice::ReadOnly)) {
-            data = file->map(0, file->size());
-            size = file->size();
-            if (!data)
-                read = file->readAll();
-        }
-    }
-    if (!data) {
-        data = reinterpret_cast<const uchar*>(read.constData());
-        size = read.size();
-    }
-    decoded.pictureSize = jpeg::pictureSize(data, size);
+    decoded.pictureSize = reader.size();
     const QRect clip = area.intersected(QRect(QPoint(0, 0), decoded.pictureSize));
     if (!decoded.pictureSize.isValid() || clip.isEmpty())
         return decoded;
+    reader.setClipRect(clip);
+    // The reader decodes into an image of the size and format it produces, else makes its own.
     const qsizetype bytesPerLine = qsizetype(clip.width()) * 4;
     const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(clip.height());
     auto storage = onBulkStorage ? std::make_shared<PixelStorage>() : nullptr;
@@ -117,14 +88,11 @@ Decoded decodeArea(const QString& path, const QRect& area, bool onBulkStorage)
             storage->block = bulk::allocate(bytes);
             bulk::trim(storage->block, bytes);
             image = imageOver(storage->block.data, clip.width(), clip.height(), bytesPerLine);
-        } else {
-            image = QImage(clip.size(), QImage::Format_RGB32);
         }
     } catch (const std::bad_alloc&) {
         storage.reset();
-        image = QImage(clip.size(), QImage::Format_RGB32);
     }
-    if (image.isNull() || !jpeg::decodeArea(data, size, clip, image.bits(), image.bytesPerLine()))
+    if (!reader.read(&image))
         return decoded;
     if (storage && image.constBits() == storage->block.data)
         decoded.storage = std::move(storage);

@@ -39,7 +39,7 @@ struct PixelStorage {
     ~PixelStorage() { bulk::release(block); }
 };
 
-// The top-left part of the picture at `path` (a JPEG), from its first row and column on.
+// The top-left part of the picture at `path`, from its first row and column on.
 struct Decoded {
     QImage image;      // null when nothing is decoded (or the picture cannot be read)
     QSize pictureSize; // the whole picture's size; invalid when it cannot be read

@@ -1,9 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
-#include <QThread>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -41,16 +39,6 @@ int openFileFolder()
     return 0;
 }
 
-// Whether workers may run while the application object is made: not where the platform will
-// take a launcher's startup notice out of the environment as it starts (the X11 and Wayland
-// platforms do), since changing the environment while another thread reads it is unsafe, and
-// the font configuration and the JPEG library both read it. They start once the application
-// exists then.
-bool workersMayStartBeforeApplication()
-{
-    return !std::getenv("DESKTOP_STARTUP_ID") && !std::getenv("XDG_ACTIVATION_TOKEN");
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -83,32 +71,23 @@ int main(int argc, char* argv[])
         return openFileFolder();
     }
 
-    // The font configuration and the background picture (as much of it as the window shows at
-    // first) load while the application is made, where that is safe. The font configuration's
-    // worker sets the locale first.
+    // The font configuration loads while the application is made, where that is safe.
     std::optional<FontConfigWarmUp> fontConfig;
-    background::Picture background(background::PicturePath);
-    const auto startWorkers = [&] {
+    if (FontConfigWarmUp::mayStartBeforeApplication())
         fontConfig.emplace();
-        background.cover(Form1::clientSizeAtCreation());
-    };
-    const bool early = workersMayStartBeforeApplication();
-    // Qt takes the first thread that uses its thread data (a QObject's, say) for the main
-    // thread, where the application must be made: this one claims it before any worker starts.
-    QThread::currentThread();
-    if (early)
-        startWorkers();
     QApplication app(qtArgc, qtArgv.data());
-    if (!early)
-        startWorkers();
+    if (!fontConfig)
+        fontConfig.emplace();
     // The schedule and the notes are read from the first folder that holds a schedule: the
     // program's own, then the user's and the system's data folders. The schedule, the largest
     // part of a start, is read while the window is being built.
     const QString fileFolder = findFileFolder(standardFileFolders(), tolvar::ScheduleFileName);
     schedule::ScheduleReadAhead scheduleReadAhead(
         Form1::scheduleFilePath(fileFolder, commandLine.options));
-    // So are the notes.
+    // So are the notes and the background picture, as much of it as the window shows at first.
     notes::NotesReadAhead notesReadAhead(Form1::notesFilePath(fileFolder));
+    background::Picture background(background::PicturePath);
+    background.cover(Form1::clientSizeAtCreation());
 
     QApplication::setApplicationName(QStringLiteral("tolvar"));
     QGuiApplication::setDesktopFileName(tolvar::AppId);

@@ -1,8 +1,15 @@
 #include "FontConfigWarmUp.h"
 
 #include <clocale>
+#include <cstdlib>
 #include <fontconfig/fontconfig.h>
 #include <system_error>
+
+bool FontConfigWarmUp::mayStartBeforeApplication()
+{
+    // The X11 and Wayland platforms remove these as the application starts.
+    return !std::getenv("DESKTOP_STARTUP_ID") && !std::getenv("XDG_ACTIVATION_TOKEN");
+}
 
 FontConfigWarmUp::FontConfigWarmUp()
 {

@@ -9,8 +9,6 @@ packages=(
     libgl-dev libvulkan-dev
     # fontconfig's own interface: the program loads the font configuration ahead of Qt.
     libfontconfig-dev pkg-config
-    # libjpeg-turbo's own interface: the background picture is decoded before Qt's plugins exist.
-    libjpeg-dev
     fonts-liberation
     # Liberation Sans 2 is compiled into the executable; the font tests run on DejaVu alone
     # and list fonts with fontconfig's fc-list.

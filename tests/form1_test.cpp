@@ -1,16 +1,13 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
-#include <QImageReader>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "DarkPalette.h"
 #include "FormFixture.h"
-#include "TestSupport.h"
 #include "app/BackgroundPicture.h"
 #include "platform/Twips.h"
 
@@ -33,8 +30,6 @@ private slots:
     void backgroundPartsInBandOrder_data();
     void backgroundPartsInBandOrder();
     void backgroundKeptBeforeTheFirstPaint();
-    void pictureAreasAsQtDecodesThem_data();
-    void pictureAreasAsQtDecodesThem();
     void focusAndTabOrder();
     void startupMessages_data();
     void startupMessages();
@@ -489,60 +484,6 @@ void Form1Test::backgroundKeptBeforeTheFirstPaint()
     QCOMPARE(grown.heldPixels(), 1024 * 768); // rounded up to whole growth steps
     QVERIFY(drawsThePicture(grown, firstPaint));
     QCOMPARE(grown.heldPixels(), area(firstPaint));
-}
-
-void Form1Test::pictureAreasAsQtDecodesThem_data()
-{
-    // The picture: the compiled-in one, or a file this test writes from it.
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QRect>("area");
-    QTest::addColumn<bool>("onBulkStorage");
-    const QString compiledIn;
-    QTest::newRow("the window at a start") << compiledIn << QRect(0, 0, 1005, 723) << true;
-    QTest::newRow("the same in an image of its own")
-        << compiledIn << QRect(0, 0, 1005, 723) << false;
-    QTest::newRow("a part a paint needs") << compiledIn << QRect(717, 411, 23, 151) << false;
-    QTest::newRow("the bottom-right corner") << compiledIn << QRect(1900, 1890, 20, 30) << false;
-    QTest::newRow("partly past the picture") << compiledIn << QRect(1800, 0, 300, 50) << false;
-    QTest::newRow("the whole picture") << compiledIn << QRect(0, 0, 1920, 1920) << true;
-    QTest::newRow("wholly past it") << compiledIn << QRect(2000, 0, 10, 10) << true;
-    // Broken files: the reader says what Qt's says, down to the pixels of a picture cut short.
-    QTest::newRow("cut short") << "half" << QRect(0, 0, 1005, 1300) << true;
-    QTest::newRow("not a picture") << "text" << QRect(0, 0, 100, 100) << true;
-    QTest::newRow("no such file") << "missing" << QRect(0, 0, 100, 100) << true;
-}
-
-void Form1Test::pictureAreasAsQtDecodesThem()
-{
-    QFETCH(QString, file);
-    QFETCH(QRect, area);
-    QFETCH(bool, onBulkStorage);
-    QTemporaryDir folder;
-    QString path = background::PicturePath;
-    if (!file.isEmpty()) {
-        QFile compiledIn(background::PicturePath);
-        QVERIFY(compiledIn.open(QIODevice::ReadOnly));
-        const QByteArray picture = compiledIn.readAll();
-        path = folder.filePath(file);
-        if (file == QLatin1String("half"))
-            QVERIFY(writeFile(path, picture.left(picture.size() / 2)));
-        else if (file == QLatin1String("text"))
-            QVERIFY(writeFile(path, "kHz;Zeit;Tage\r\n"));
-    }
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    const QImage whole = reader.read();
-
-    const background::Decoded decoded = background::decodeArea(path, area, onBulkStorage);
-    QCOMPARE(decoded.pictureSize, size);
-    const QRect within = area & QRect(QPoint(0, 0), size);
-    if (whole.isNull() || within.isEmpty()) {
-        QVERIFY(decoded.image.isNull());
-        return;
-    }
-    QCOMPARE(decoded.image.size(), within.size());
-    QCOMPARE(decoded.image.convertToFormat(QImage::Format_RGB32),
-             whole.copy(within).convertToFormat(QImage::Format_RGB32));
 }
 
 void Form1Test::focusAndTabOrder()
