@@ -64,7 +64,7 @@ void CachingScrollBar::paintEvent(QPaintEvent* event)
         return;
     }
     const Shown now = shown();
-    if (m_picture.isNull() || !m_pictured || !(*m_pictured == now)) {
+    if (!m_pictured || !(*m_pictured == now)) {
         drawPicture();
         m_pictured = now;
     }
