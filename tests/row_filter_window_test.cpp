@@ -329,7 +329,7 @@ void RowFilterWindowTest::jumpsAndKeysOverShownRows()
     QCOMPARE(table->selectedItem(), 15);
     shown.fixture.find<QPushButton>("Comruecksuche")->click();
     QCOMPARE(table->selectedItem(), 6);
-    // The design's message at the end, with marked rows hidden beyond it (3 is marked, not shown).
+    // The usual message at the end, with marked rows hidden beyond it (3 is marked, not shown).
     shown.type(Qt::Key_F3, Qt::ShiftModifier);
     QCOMPARE(table->selectedItem(), 6);
     QCOMPARE(shown.fixture.messages.messages.size(), size_t(1));
