@@ -3,9 +3,11 @@
 // table; and a minute change with the on-air filter on, against the same minute change with the
 // marking on and the filter off. Each counts until the window has delivered its posted events,
 // paints included.
+#include <algorithm>
 #include <memory>
 
 #include <QAction>
+#include <QHeaderView>
 #include <QTimer>
 #include <QtTest>
 
@@ -45,6 +47,7 @@ private slots:
 
 private:
     void tick();
+    std::vector<int> itemsInView() const;
     void setChecked(const char* action, bool on);
 
     const bench::GeneratedFiles& m_files = bench::GeneratedFiles::instance();
@@ -86,6 +89,17 @@ void FilterBench::tick()
     QTimerEvent event(timer->timerId());
     QCoreApplication::sendEvent(timer, &event);
     bench::settle(m_form.get());
+}
+
+std::vector<int> FilterBench::itemsInView() const
+{
+    std::vector<int> items;
+    const int top = m_table->shownPosition(m_table->topItem());
+    for (int place = top; place <= top + m_table->visibleItemCount(); ++place) {
+        if (const int item = m_table->shownItemAt(place))
+            items.push_back(item);
+    }
+    return items;
 }
 
 void FilterBench::setChecked(const char* name, bool on)
@@ -173,9 +187,43 @@ void FilterBench::minuteChange()
     QVERIFY2(shownAfter > 100 && shownAfter < largefiles::MaxRows,
              qPrintable(QString::number(shownAfter)));
     QVERIFY(m_messages.messages.empty());
-    QVERIFY(bench::reportRatio(
+    const bool holds = bench::reportRatio(
         QStringLiteral("minute change with the on-air filter on (largest schedule)"), paired,
-        QStringLiteral("the same minute change without the filter"), 2.0));
+        QStringLiteral("the same minute change without the filter"), 2.0);
+
+    // For information, what no way of hiding rows can go below: the minute without the filter,
+    // plus painting the rows that the filter brings into view at this minute (rows that were not
+    // on the screen a minute before, so that no pixels of them exist to be moved).
+    m_clock.utc = at(12, 29);
+    tick();
+    const std::vector<int> inViewBefore = itemsInView();
+    m_clock.utc = at(12, 30);
+    tick();
+    QRegion newRows;
+    int newRowCount = 0;
+    const int rowHeight = m_table->verticalHeader()->defaultSectionSize();
+    const int top = m_table->shownPosition(m_table->topItem());
+    for (const int item : itemsInView()) {
+        if (std::find(inViewBefore.begin(), inViewBefore.end(), item) == inViewBefore.end()) {
+            newRows += QRect(0, (m_table->shownPosition(item) - top) * rowHeight,
+                             m_table->viewport()->width(), rowHeight);
+            ++newRowCount;
+        }
+    }
+    QVERIFY(!newRows.isEmpty());
+    const bench::Paired bound =
+        bench::timePaired(bench::runs(9), {[&] { before(false); }, [&] { tick(); }},
+                          {[&] { before(false); },
+                           [&] {
+                               tick();
+                               m_table->viewport()->repaint(newRows);
+                           }});
+    bench::reportRatio(QStringLiteral("the same minute without the filter, plus painting the %1 "
+                                      "rows new in view")
+                           .arg(newRowCount),
+                       bound, QStringLiteral("the same minute change without the filter"),
+                       bench::NoBudget);
+    QVERIFY(holds);
 }
 
 QTEST_MAIN(FilterBench)
