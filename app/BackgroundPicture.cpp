@@ -62,6 +62,20 @@ QImage imageOver(void* pixels, int width, int height, qsizetype bytesPerLine)
     return QImage(static_cast<uchar*>(pixels), width, height, bytesPerLine, QImage::Format_RGB32);
 }
 
+// Draws `image`, whose top-left corner stands at `origin`, within `region` only: a rectangle
+// at a time, each as the painter's clip. Qt copies an image's pixels straight within a
+// rectangular clip, while within any other it draws them as a pattern line by line and hands
+// tall areas to worker threads in pieces, which costs more than the copy.
+void drawInRectangles(QPainter& painter, const QImage& image, QPoint origin, const QRegion& region)
+{
+    painter.save();
+    for (const QRect& area : region) {
+        painter.setClipRect(area);
+        painter.drawImage(area.topLeft(), image, area.translated(-origin));
+    }
+    painter.restore();
+}
+
 } // namespace
 
 Decoded decodeTopLeft(const QString& path, QSize area)
@@ -240,12 +254,10 @@ void Picture::draw(QPainter& painter, const QRegion& region, const QColor& groun
         if (!covers(m_decoded.size(), reach(bounds)) && !needed.subtracted(m_keptRegion).isEmpty())
             mend(needed.subtracted(m_keptRegion), bounds);
         if (covers(m_decoded.size(), reach(bounds))) {
-            painter.drawImage(bounds.topLeft(), m_decoded, bounds);
+            drawInRectangles(painter, m_decoded, QPoint(0, 0), needed);
         } else {
-            for (const auto& [part, kept] : m_kept) {
-                if (part.intersects(bounds))
-                    painter.drawImage(part.topLeft(), kept);
-            }
+            for (const auto& [part, kept] : m_kept)
+                drawInRectangles(painter, kept, part.topLeft(), needed.intersected(part));
             // Pixels that could not be decoded show the ground, as beyond the picture.
             for (const QRect& missing : needed.subtracted(m_keptRegion))
                 painter.fillRect(missing, ground);
