@@ -51,6 +51,10 @@ void CachingScrollBar::drawPicture()
     m_picture.setDevicePixelRatio(ratio);
     m_picture.fill(Qt::transparent);
     QPainter painter(&m_picture);
+    // Clipped to the whole picture, which changes no pixel: Qt's raster engine then sets the
+    // pixels of a thin line directly, where without a clip it gathers them in batches that it
+    // hands to worker threads, several times for each long line along the bar.
+    painter.setClipRect(rect());
     style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
 }
 
