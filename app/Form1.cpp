@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <algorithm>
+#include <cmath>
 #include <QTimer>
 #include <utility>
 
@@ -119,6 +120,19 @@ QPushButton* pictureButton(QWidget* parent, const QString& name, const QString& 
     auto* button = control<PictureButton>(parent, name, accessibleName, picture);
     button->setFont(arial(9.75, true));
     return button;
+}
+
+// The screen's available area, less the fraction of a device pixel that Qt's rounding may add
+// to its size at a fractional scale factor (1,000 pixels at 1.5 are 666.67, given as 667, which
+// is 1,000.5 pixels): a window as large as the area then ends on the screen's last pixel.
+QRect availableArea(const QScreen& screen)
+{
+    const QRect area = screen.availableGeometry();
+    const qreal ratio = screen.devicePixelRatio();
+    const auto whole = [ratio](int logical) {
+        return int(std::floor(std::floor(logical * ratio + 1e-6) / ratio + 1e-6));
+    };
+    return QRect(area.topLeft(), QSize(whole(area.width()), whole(area.height())));
 }
 
 } // namespace
@@ -347,14 +361,14 @@ void Form1::showCentred()
     if (screen && placesItself) {
         // The frame is known once the window manager has put one around the window; until
         // then one as high as the style's title bar is assumed.
-        placeInside(screen->availableGeometry(),
+        placeInside(availableArea(*screen),
                     QMargins(0, style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0));
     }
     show();
     if (screen && placesItself) {
         // Placed again for the frame as it is known now: none on some platforms; a window
         // manager reports its frame later, and followFrame() then places the window again.
-        placeInside(screen->availableGeometry(), frameMargins());
+        placeInside(availableArea(*screen), frameMargins());
         m_placingOnScreen = true;
     }
     // Wayland's decorations are made as the window is shown, after the first resize.
@@ -429,8 +443,8 @@ void Form1::followFrame()
     if (m_placingOnScreen && isVisible() && frameGeometry() != geometry()) {
         m_placingOnScreen = false;
         const QScreen* screen = QWidget::screen();
-        if (screen && !screen->availableGeometry().contains(frameGeometry()))
-            placeInside(screen->availableGeometry(), frameMargins());
+        if (screen && !availableArea(*screen).contains(frameGeometry()))
+            placeInside(availableArea(*screen), frameMargins());
     }
     // The widths follow the outer width, frame included, that the platform reports now.
     if (isVisible() && frameGeometry().width() != m_laidOutWidth)

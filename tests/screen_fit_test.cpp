@@ -42,7 +42,7 @@ void ScreenFitTest::opensInsideTheScreen()
     QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
 
     // Inside the area, title bar and all, as large as fits: the width it was designed with,
-    // the height of the area.
+    // the height of the area in whole pixels of the screen (667 logical pixels would be 1,000.5).
     const QRect frame = f.form->frameGeometry();
     QVERIFY2(available.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
                                                        .arg(frame.x())
@@ -50,7 +50,9 @@ void ScreenFitTest::opensInsideTheScreen()
                                                        .arg(frame.width())
                                                        .arg(frame.height())));
     QCOMPARE(f.form->width(), designed.width());
-    QCOMPARE(frame.height(), available.height());
+    const auto onScreen = [](int logical) { return logical * 1.5 <= ScreenHeight; };
+    QVERIFY2(onScreen(frame.bottom() + 1), qPrintable(QString::number(frame.bottom())));
+    QVERIFY(!onScreen(frame.bottom() + 2));
 
     // Every control that takes the focus shows at least its top row inside the window, and
     // is reached with Tab.
