@@ -101,7 +101,7 @@ void RigClient::readFrequency()
 void RigClient::take(Request request)
 {
     m_inFlight = request;
-    m_resetRetried = false;
+    m_droppedRetried = false;
     startCommand();
 }
 
@@ -309,7 +309,7 @@ void RigClient::writePending()
                 m_writable->setEnabled(true);
                 return;
             }
-            onConnectionLost(errno == ECONNRESET || errno == EPIPE);
+            onConnectionLost();
             return;
         }
         m_unsent.remove(0, sent);
@@ -328,7 +328,7 @@ void RigClient::onReadable()
     if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
         return;
     if (received <= 0) {
-        onConnectionLost(received < 0 && errno == ECONNRESET);
+        onConnectionLost();
         return;
     }
     if (m_state != State::AwaitingAnswer) {
@@ -357,7 +357,7 @@ void RigClient::onReadable()
     }
 }
 
-void RigClient::onConnectionLost(bool reset)
+void RigClient::onConnectionLost()
 {
     switch (m_state) {
     case State::Idle:
@@ -375,10 +375,10 @@ void RigClient::onConnectionLost(bool reset)
             openConnection();
             return;
         }
-        if (reset && !m_answerBegun && !m_resetRetried) {
-            // rigctld now and then resets a new connection before it reads the command, when
+        if (!m_answerBegun && !m_droppedRetried) {
+            // rigctld now and then resets or closes a new connection before it answers, when
             // another client's connection closes at that moment; the command is sent once more.
-            m_resetRetried = true;
+            m_droppedRetried = true;
             m_answerTimer->stop();
             openConnection();
             return;

@@ -33,8 +33,9 @@ class QTimer;
 // later command; otherwise the connection stays open while the daemon keeps it, and is opened again
 // when the daemon has closed it. A command whose connection ends before any answer comes is sent
 // once more on a new connection where that connection was kept from before (the daemon closed it
-// meanwhile), and once where the daemon reset a new connection (rigctld does, now and then, when
-// another client's connection closes at that moment).
+// meanwhile), and once where the daemon reset or closed a new connection before it answered
+// (rigctld 4.5 does either, now and then, when another client's connection closes at that
+// moment).
 //
 // Signals. A request that the client takes up (a tune() while it is idle, or the frequency that
 // waited, when its turn comes) ends in exactly one signal: tuned() when the daemon answered
@@ -148,8 +149,8 @@ private:
     void writePending();
     void onWritable();
     void onReadable();
-    // The connection ended; `reset` when the daemon reset it rather than closing it.
-    void onConnectionLost(bool reset = false);
+    // The connection ended, reset or closed by the daemon.
+    void onConnectionLost();
     void onConnectTimeout();
     void onAnswerTimeout();
     void succeed(quint64 hz);
@@ -180,6 +181,6 @@ private:
     bool m_readWaiting = false;                     // a reading asked for meanwhile
     bool m_reusedConnection = false; // the command went out on a connection opened before
     bool m_answerBegun = false;      // bytes of the answer have come
-    bool m_resetRetried = false;     // the request was sent again after a reset
+    bool m_droppedRetried = false;   // sent again after a new connection ended unanswered
     RigAnswerReader m_answer;
 };

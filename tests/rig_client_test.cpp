@@ -155,8 +155,8 @@ private slots:
 
     void failures_data();
     void failures();
-    void resetBeforeAnswering_data();
-    void resetBeforeAnswering();
+    void droppedBeforeAnswering_data();
+    void droppedBeforeAnswering();
     void answerThatNeverComes();
     void hostNotFound();
     void lookupTimesOut();
@@ -625,27 +625,31 @@ void RigClientTest::failures_data()
 
     const QString disconnected =
         QStringLiteral("Die Verbindung zum Empfänger unter %1 wurde getrennt.");
-    QTest::newRow("closed before answering") << RigReply::closing("") << disconnected << false;
     QTest::newRow("closed mid-answer") << RigReply::closing("RPR") << disconnected << false;
     QTest::newRow("closed before the line break")
         << RigReply::closing("RPRT 0") << disconnected << false;
 }
 
-void RigClientTest::resetBeforeAnswering_data()
+void RigClientTest::droppedBeforeAnswering_data()
 {
     QTest::addColumn<QList<RigReply>>("replies");
     QTest::addColumn<bool>("tuned");
 
-    // rigctld now and then resets a new connection before reading its command (when another
-    // client's connection closes at that moment): the command goes out once more.
-    QTest::newRow("reset once") << QList<RigReply>{RigReply::resetting()} << true;
-    QTest::newRow("reset twice") << QList<RigReply>{RigReply::resetting(), RigReply::resetting()}
-                                 << false;
+    // rigctld 4.5 now and then resets or closes a new connection before it answers (when
+    // another client's connection closes at that moment): the command goes out once more.
+    const RigReply reset = RigReply::resetting();
+    const RigReply closed = RigReply::closing("");
+    QTest::newRow("reset once") << QList<RigReply>{reset} << true;
+    QTest::newRow("closed once") << QList<RigReply>{closed} << true;
+    QTest::newRow("reset twice") << QList<RigReply>{reset, reset} << false;
+    QTest::newRow("closed twice") << QList<RigReply>{closed, closed} << false;
+    QTest::newRow("reset, then closed") << QList<RigReply>{reset, closed} << false;
 }
 
-// A new connection that the daemon resets before answering is opened once more, and the
-// command sent again; a second reset is a failure, with the message of a closed connection.
-void RigClientTest::resetBeforeAnswering()
+// A new connection that the daemon resets or closes before answering is opened once more, and
+// the command sent again; a second such end is a failure, with the message of a closed
+// connection.
+void RigClientTest::droppedBeforeAnswering()
 {
     QFETCH(QList<RigReply>, replies);
     QFETCH(bool, tuned);
