@@ -442,9 +442,11 @@ void Form1::followFrame()
     // window is placed again if the frame takes it past the screen's edge.
     if (m_placingOnScreen && isVisible() && frameGeometry() != geometry()) {
         m_placingOnScreen = false;
-        const QScreen* screen = QWidget::screen();
-        if (screen && !availableArea(*screen).contains(frameGeometry()))
-            placeInside(availableArea(*screen), frameMargins());
+        if (const QScreen* screen = QWidget::screen()) {
+            const QRect available = availableArea(*screen);
+            if (!available.contains(frameGeometry()))
+                placeInside(available, frameMargins());
+        }
     }
     // The widths follow the outer width, frame included, that the platform reports now.
     if (isVisible() && frameGeometry().width() != m_laidOutWidth)
